@@ -85,6 +85,7 @@ struct Timer {
   uint8_t tcsr = 0;       // timer control and status
   uint8_t frc_latch = 0;  // high byte written, waiting for the low byte
   uint8_t read_lo = 0;    // low byte latched by a read of the high byte
+  bool lo_latched = false;  // read_lo holds a byte not yet read
   bool ocf_armed = false;  // TCSR read with OCF set: a write to OCR clears it
   bool tof_armed = false;  // TCSR read with TOF set: a read of FRC high clears it
 };
@@ -108,7 +109,7 @@ struct Cpu {
 
   // State.
   std::string console;        // console output when console_out is null
-  bool irq_line = false;      // IRQ1 held low (level: stays until cleared)
+  bool irq_line = false;      // IRQ1 requested; cleared when the interrupt is taken
   bool nmi_pending = false;   // NMI edge seen, not yet served
   bool waiting = false;       // after WAI: registers stacked, waiting for an interrupt
   bool sleeping = false;      // after SLP: waiting for an interrupt

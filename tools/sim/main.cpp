@@ -1,0 +1,119 @@
+// tovsim: runs an S19 image on the HD6301/HD6303 simulator.
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "sim.h"
+
+namespace {
+
+constexpr int kExitCycleLimit = 124;
+constexpr int kExitIllegal = 125;
+constexpr int kExitBadImage = 126;
+constexpr int kExitUsage = 2;
+
+constexpr const char* kUsage =
+    "usage: tovsim [--start ADDR] [--max-cycles N] [--trace] [--irq-every N] [--chip] [--trap] "
+    "prog.s19\n";
+
+// ADDR and N: decimal, $hex or 0xhex.
+bool parse_number(const std::string& s, uint64_t limit, uint64_t& out) {
+  std::string digits = s;
+  int base = 10;
+  if (digits.size() > 1 && digits[0] == '$') {
+    digits = digits.substr(1);
+    base = 16;
+  } else if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+    digits = digits.substr(2);
+    base = 16;
+  }
+  if (digits.empty()) return false;
+  uint64_t v = 0;
+  for (char ch : digits) {
+    int d = (ch >= '0' && ch <= '9')   ? ch - '0'
+            : (ch >= 'a' && ch <= 'f') ? ch - 'a' + 10
+            : (ch >= 'A' && ch <= 'F') ? ch - 'A' + 10
+                                       : 99;
+    if (d >= base) return false;
+    if (v > (limit - d) / base) return false;
+    v = v * base + d;
+  }
+  out = v;
+  return true;
+}
+
+int usage(const std::string& why) {
+  std::cerr << "tovsim: " << why << "\n" << kUsage;
+  return kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  tovsim::Cpu cpu;
+  std::optional<uint16_t> start;
+  uint64_t max_cycles = tovsim::DEFAULT_MAX_CYCLES;
+  bool trace = false;
+  std::string image;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&](uint64_t limit, uint64_t& out) {
+      return i + 1 < argc && parse_number(argv[++i], limit, out);
+    };
+    uint64_t v = 0;
+    if (arg == "--start") {
+      if (!value(0xFFFF, v)) return usage("--start needs an address from 0 to $FFFF");
+      start = static_cast<uint16_t>(v);
+    } else if (arg == "--max-cycles") {
+      if (!value(UINT64_MAX, max_cycles)) return usage("--max-cycles needs a number");
+    } else if (arg == "--irq-every") {
+      if (!value(UINT64_MAX, v) || v == 0) return usage("--irq-every needs a number above 0");
+      cpu.irq_every = v;
+    } else if (arg == "--trace") {
+      trace = true;
+    } else if (arg == "--chip") {
+      cpu.chip = true;
+    } else if (arg == "--trap") {
+      cpu.trap_illegal = true;
+    } else if (!arg.empty() && arg[0] == '-') {
+      return usage("unknown option " + arg);
+    } else if (image.empty()) {
+      image = arg;
+    } else {
+      return usage("more than one image");
+    }
+  }
+  if (image.empty()) return usage("no image given");
+
+  std::string error;
+  if (!tovsim::load_s19_file(cpu, image, error)) {
+    std::cerr << "tovsim: " << error << "\n";
+    return kExitBadImage;
+  }
+  cpu.reset();
+  if (start) cpu.pc = *start;
+  std::ios::sync_with_stdio(false);
+  cpu.console_out = &std::cout;
+  if (trace) cpu.trace_out = &std::cerr;
+
+  tovsim::RunResult r = tovsim::run(cpu, max_cycles);
+  std::cout.flush();
+  char line[96];
+  switch (r.stop) {
+    case tovsim::Stop::Exit:
+      std::snprintf(line, sizeof line, "tovsim: exit %d after %llu cycles\n",
+                    static_cast<int16_t>(r.exit_value), static_cast<unsigned long long>(r.cycles));
+      std::cerr << line;
+      return r.exit_value & 0xFF;
+    case tovsim::Stop::Illegal:
+      std::snprintf(line, sizeof line, "tovsim: illegal opcode $%02X at $%04X\n", r.opcode, r.pc);
+      std::cerr << line;
+      return kExitIllegal;
+    default:
+      std::snprintf(line, sizeof line, "tovsim: cycle limit %llu reached at PC=$%04X\n",
+                    static_cast<unsigned long long>(max_cycles), r.pc);
+      std::cerr << line;
+      return kExitCycleLimit;
+  }
+}
