@@ -1,0 +1,6 @@
+// Storage allocation of declared objects.
+#include "driver/tovik.h"
+
+i16 gpc;
+i16 bpc;
+i16 exc;

@@ -1,0 +1,44 @@
+// Type sizes and the reversal of a declarator's constructor chain.
+#include "driver/tovik.h"
+
+i16 type;
+
+i16 size(int t) {
+  for (int depth = 0;; depth++) {
+    if (t == TY_CHAR) return 1;
+    if (t == TY_INT || t == TY_UNSIGNED) return 2;
+    int k = car(t);
+    if (k == TY_PTR) return 2;
+    if (k == TY_STRUCT || k == TY_UNION) {
+      if (cadr(t) == -1) error(E_ORDINARY, "Declare 10 error at strage assign ");
+      return cadr(t);
+    }
+    if (k == TY_ARRAY && depth < HEAPSIZE) return static_cast<i16>(size(cadr(t)) * caddr(t));
+    if (k == TY_FUNC && depth < HEAPSIZE) {
+      t = cadr(t);
+      continue;
+    }
+    if (k >= 0 && k < HEAPSIZE && t >= 0 && depth < HEAPSIZE) {
+      if (car(k) == TY_ARRAY) {
+        t = k;
+        continue;
+      }
+      return k;
+    }
+    errfmt(";* sizeerr %d\n", D(car(k)));
+    errfmt(";* sizeerr %d\n", D(cadr(k)));
+    errfmt(";* sizeerr %d\n", D(caddr(k)));
+    error(E_ORDINARY, "Array size discription error ");
+  }
+}
+
+void reverse(int base) {
+  int prev = base;
+  for (int guard = 0; type != base && guard < HEAPSIZE; guard++) {
+    int next = cadr(type);
+    rplacad(type, prev);
+    prev = type;
+    type = static_cast<i16>(next);
+  }
+  type = static_cast<i16>(prev);
+}

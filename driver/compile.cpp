@@ -1,0 +1,214 @@
+// The command line, the files and the compile loop.
+#include <cstdlib>
+#include <cstring>
+
+#include "driver/tovik.h"
+
+SrcFile fnp[MAXDEPTH];
+std::string fstr[MAXDEPTH];
+FILE *errf;
+FILE *soutf;
+std::string rxf;
+std::string cer;
+std::string epath, opath, ipath;
+uint8_t emode, omode;
+i16 cdb;
+i16 spflg;
+i16 debug;
+i16 mode;
+const char *const cname = "TOVIK for 6301/3";
+const char *const version = "3.06c MSDOS";
+const char *const company = "Bratel-SOFT";
+const char *const dateid = "Mar 14 1992";
+const char *const makerid = "TVK-6301";
+
+namespace {
+
+struct Fatal { int status; };
+
+// Text of an option: from the third character, or the fourth after ":".
+const char *option_text(const char *arg) {
+  const char *t = arg + 2;
+  return *t == ':' ? t + 1 : t;
+}
+
+// A DOS drive prefix ("A:") has no meaning once a directory is put before the name.
+std::string strip_drive(const std::string &n) {
+  if (n.size() >= 2 && n[1] == ':' && alpha(static_cast<unsigned char>(n[0]))) return n.substr(2);
+  return n;
+}
+
+void close_file(FILE *&f) {
+  if (f && f != stdout && f != stderr && f != stdin) fclose(f);
+  f = nullptr;
+}
+
+void open_source(const char *src) {
+  fprintf(stderr, "%s %s Compiler V%s  %s\n", company, cname, version, dateid);
+  close_file(fnp[0].fp);
+  close_file(errf);
+  close_file(soutf);
+  fstr[0] = std::string(src) + "." + CiN;
+  fnp[0] = SrcFile{};
+  fnp[0].fp = fopen(fstr[0].c_str(), "r");
+  if (!fnp[0].fp) {
+    fprintf(stderr, "%s: %s.%s open failed\n", cname, src, CiN);
+    throw Fatal{255};
+  }
+  cer.clear();
+  errf = stdout;
+  if (!emode) {
+    rxf = std::string(src) + "." + ReX;
+  } else {
+    std::string base = epath.empty() ? std::string(src) : epath + strip_drive(src);
+    cer = base + "." + ErF;
+    rxf = base + "." + ReX;
+    errf = fopen(cer.c_str(), "w");
+    if (!errf) {
+      errf = stdout;
+      cer.clear();
+      fprintf(stderr, "Error Path Open error\n");
+      throw Fatal{20};
+    }
+  }
+  std::string out = omode ? opath + "/" + src + "." + AsM : std::string(src) + "." + AsM;
+  soutf = fopen(out.c_str(), "w");
+  if (!soutf) {
+    fprintf(stderr, "Output Path Open error\n");
+    throw Fatal{20};
+  }
+}
+
+// Options -D, -I, -O, -X and -Z act on the whole compilation; -A and -E on later names.
+void command_line(int argc, char **argv, bool &named) {
+  for (int i = 1; i < argc; i++) {
+    const char *a = argv[i];
+    if (a[0] != '-') {
+      named = true;
+      open_source(a);
+      continue;
+    }
+    switch (a[1]) {
+      case 'A': case 'a':
+        opath = option_text(a);
+        omode = 1;
+        break;
+      case 'D': case 'd':
+        if (a[2] == 0) cdb = 1;
+        else cmacro(option_text(a));
+        break;
+      case 'E': case 'e':
+        emode = 1;
+        epath = option_text(a);
+        break;
+      case 'I': case 'i':
+        ipath = option_text(a);
+        break;
+      case 'O': case 'o':
+        spflg = 1;
+        break;
+      case 'X':
+        debug = 2;
+        break;
+      case 'Z': case 'z':
+        debug = 0;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void label_tables() {
+  for (int i = 0; i < NLABELS; i++) {
+    used[i] = taflg[i] = tbflg[i] = -3;
+    tzflg[i] = 0;
+  }
+  lblink(-1);
+}
+
+// Step 1 of the loop: the local and macro-parameter slots become free again.
+void release_locals() {
+  for (int s = LOCAL_BASE; s < NSLOTS; s++) {
+    if (!ntable[s]) continue;
+    ntable[s]->sc = SC_FREE;
+    ntable[s]->yobi = -9;
+    ntable[s]->lnk = 0;
+  }
+}
+
+[[noreturn]] void compile_loop() {
+  for (;;) {
+    release_locals();
+    for (;;) {
+      try {
+        mode = MODE_TOPTOKEN;
+        gettoken(0);
+        mode = 1;
+        args = 0;
+        decl();
+        break;
+      } catch (Resume &) {
+        // resume on the first token of the line that replaced the abandoned one
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int tovik_main(int argc, char **argv) {
+  reset_all();
+  int status = 0;
+  try {
+    objini();
+    ifunc = 0;
+    cdb = 0;
+    ipath.clear();
+    opath.clear();
+    epath.clear();
+    mode = MODE_STARTUP;
+    omode = emode = 0;
+    macroex = 0;
+    sinit(0);
+    debug = 1;
+    bool named = false;
+    command_line(argc, argv, named);
+    if (!named) {
+      fnp[0] = SrcFile{};
+      fnp[0].fp = stdin;
+      fstr[0] = "stdin";
+      errf = stderr;
+      soutf = stdout;
+      fprintf(stderr, "%s %s Compiler V%s %s \n", company, cname, version, dateid);
+    }
+    if (ipath.empty()) {
+      const char *inc = getenv("INCLUDE");
+      ipath = inc ? inc : "";
+    }
+    header();
+    comment = 1;
+    try {
+      gtline();
+      getch(0);
+    } catch (Resume &) {
+      // an error on the first line was reported; the loop starts on the next one
+    }
+    statemno = 0;
+    lbase = labelno;
+    label_tables();
+    for (auto &f : opext) f = 0;
+    iflg = 1;  // `errcnt` keeps an error reported on the first line
+    compile_loop();
+  } catch (CompileEnd &e) {
+    status = e.status;
+  } catch (Fatal &f) {
+    status = f.status;
+  }
+  for (int d = 0; d < MAXDEPTH; d++) close_file(fnp[d].fp);
+  close_file(errf);
+  close_file(soutf);
+  fflush(stdout);
+  memfre();
+  return status;
+}

@@ -1,0 +1,72 @@
+// Keywords, predefined macros and the start values of the compiler's counters.
+#include "driver/tovik.h"
+
+char trans[10];
+
+namespace {
+struct Word { const char *text; i16 code; };
+// Entered in this order: it fixes which slot each takes when two words collide.
+const Word keywords[] = {
+    {"int", T_INT}, {"void", T_INT}, {"short", T_INT}, {"long", T_INT},
+    {"extern", T_EXTERN}, {"enable", T_ENABLE}, {"disable", T_DISABLE}, {"stack", T_STACK},
+    {"_trace", T_TRACE}, {"_untrace", T_UNTRACE}, {"direct", T_DIRECT}, {"auto", T_AUTO},
+    {"asm", T_ASM}, {"wait", T_WAIT}, {"char", T_CHAR}, {"struct", T_STRUCT},
+    {"union", T_UNION}, {"unsigned", T_UNSIGNED}, {"static", T_STATIC},
+    {"register", T_REGISTER}, {"goto", T_GOTO}, {"return", T_RETURN}, {"break", T_BREAK},
+    {"continue", T_CONTINUE}, {"if", T_IF}, {"else", T_ELSE}, {"for", T_FOR}, {"do", T_DO},
+    {"while", T_WHILE}, {"switch", T_SWITCH}, {"case", T_CASE}, {"default", T_DEFAULT},
+    {"typedef", T_TYPEDEF}, {"sizeof", T_SIZEOF}, {"interrupt", T_INTERRUPT},
+    {"softint", T_SOFTINT},
+};
+const Word predefined[] = {
+    {"__FILE__", M_FILE}, {"__LINE__", M_LINE}, {"__DATE__", M_DATE}, {"__TIME__", M_TIME},
+};
+}  // namespace
+
+void sinit(int) {
+  STDS = 1;
+  mode = MODE_STARTUP;
+  chpend = 1;
+  swit = 0;
+  casptr = 0;
+  postx = 0;
+  Fdepth = 0;
+  fdep = 0;
+  prit = 1;
+  dlife = 1;
+  vptr = -1;
+  coptr = coff;
+  opt_ptr = optbuf;
+  bflg = aflg = -1;
+  for (int i = 0; i < 10; i++) trans[i] = static_cast<char>('0' + i);
+  PProg = 0;
+  Cast = 0;
+  fAddxd = fAdddx = xgxs = fAddds = xgds = 0;
+  setdf = 0;
+  DData = 0;
+  args = 0;
+  FLM1 = FLM0 = 0;
+  sign = svsign;
+  svsign[0] = 0;
+  retpas = 0;
+  lineno = 0;
+  lpass = 0;
+  assdepth = 0;
+  strcnt = 0;
+  pxsh = 0;
+  memfre();
+  spflg = 0;
+  refptr = -1;
+  cheapp = cheap;
+  for (const Word &w : keywords) reserve(w.text, w.code);
+  for (const Word &w : predefined) premac(w.text, w.code);
+  reserve("#", T_HASH);
+  glist = 0;
+  gpc = strpc = bpc = exc = 0;
+  lineno = 0;
+  labelno = 1;
+  lbase = 0;
+  mflag = 0;
+  gfree = 1;
+  lfree = HEAPSIZE;
+}

@@ -1,0 +1,202 @@
+// Reading source lines: echo, comments, line counting, includes ending, #asm blocks.
+#include <cstring>
+
+#include "driver/tovik.h"
+#include "preproc/directives.h"
+
+char linebuf[LINEBUF];
+const char *chptr = linebuf;
+i16 ch;
+i16 fdep;
+i16 lineno;
+i16 comment = 1;
+i16 comcnt;
+char csv;
+i16 hpos;
+i16 lpass;
+uint8_t difdef;
+IfdefLevel fdef[MAXIFDEF];
+bool endif_reported;
+bool in_error_read;
+bool dirscan;
+
+int cmatch(const char *text, const char *word) { return strncmp(text, word, strlen(word)) != 0; }
+
+// One character of the current source in DOS text mode: CR before LF dropped, Ctrl-Z ends.
+static int rdc() {
+  SrcFile &f = fnp[fdep];
+  if (f.pushback >= 0) {
+    int c = f.pushback;
+    f.pushback = -1;
+    return c;
+  }
+  if (f.eof || !f.fp) return EOF;
+  int c = getc(f.fp);
+  if (c == EOF || c == 0x1A) {
+    f.eof = true;
+    return EOF;
+  }
+  if (c == '\r') {
+    int n = getc(f.fp);
+    if (n == '\n') return '\n';
+    if (n != EOF) ungetc(n, f.fp);
+  }
+  return static_cast<unsigned char>(c);
+}
+
+static void prefix() {
+  if (fdep == 0) outf(";*** \t %6d\t", D(lineno));
+  else outf(";*** \t\t");
+  hpos = 16;
+}
+
+static void new_line() {
+  if (fdep == 0) lineno++;
+  if (!lpass) prefix();
+}
+
+// Echo one character, folding a line that has grown past column 101.
+static void echo(int c) {
+  fputc(c, soutf);
+  if (c == '\t') hpos = static_cast<i16>((hpos / 8 + 1) * 8);
+  else hpos++;
+  if (hpos > 101) {
+    hpos = 8;
+    outf("\n;*\t");
+  }
+}
+
+// End of the current file. Returns true when reading goes on in the including file.
+static bool end_of_file() {
+  if (fdep > 0) {
+    SrcFile &f = fnp[fdep];
+    if (f.fp) fclose(f.fp);
+    f = SrcFile{};
+    fdep--;
+    outf("\n");
+    hpos = 0;
+    return true;
+  }
+  if (difdef != 0 && !endif_reported) {
+    endif_reported = true;
+    Terror(E_ORDINARY, " Need #endif ");
+  }
+  error(E_ENDINPUT, "End ");
+}
+
+// The lines of an #asm block, copied unchanged up to #endasm.
+static void asm_block() {
+  for (;;) {
+    if (fdep == 0) lineno++;
+    std::string raw;
+    int c;
+    bool any = false;
+    while ((c = rdc()) != '\n') {
+      if (c == EOF) {
+        if (any) break;
+        if (end_of_file()) continue;
+      }
+      any = true;
+      raw += static_cast<char>(c);
+    }
+    if (cmatch(raw.c_str(), "#endasm") == 0) {
+      outf(";*** \t %6d\t%s", D(lineno), "#endasm\n");
+      hpos = 0;
+      lpass = 0;
+      return;
+    }
+    hpos = 0;
+    for (char r : raw) echo(static_cast<unsigned char>(r));
+    outf("\n");
+    hpos = 0;
+  }
+}
+
+void gtline() {
+  chptr = linebuf;
+  linebuf[0] = 0;
+  if (lpass) {
+    asm_block();
+    return;
+  }
+  new_line();
+  int n = 0;
+  bool any = false;  // characters read on this line
+  for (;;) {
+    int c = rdc();
+    if (c == EOF) {
+      if (any) {
+        c = '\n';  // a last line without its newline
+      } else {
+        if (end_of_file()) {
+          n = 0;
+          new_line();
+        }
+        continue;
+      }
+    }
+    if (c == '\n') {
+      if (comment == 0) {
+        outf("\n");
+        new_line();
+        any = false;
+        continue;
+      }
+      break;
+    }
+    if (c == 0) continue;  // NUL bytes carry nothing
+    any = true;
+    if (comment && n >= MAXLINE) {
+      fnp[fdep].pushback = c;
+      linebuf[n] = 0;
+      error(E_ORDINARY, " Sorry too long line not compiled ");
+    }
+    echo(c);
+    if (comment) {
+      linebuf[n++] = static_cast<char>(c);
+      if (csv == '/' && c == '*') {
+        n -= 2;
+        comment = 0;
+        comcnt = 1;
+      }
+    } else if (csv == '/' && c == '*') {
+      comcnt++;
+    } else if (csv == '*' && c == '/') {
+      if (--comcnt == 0) {
+        comment = 1;
+        c = 0;  // the "/" that closed a comment opens no other
+      }
+    }
+    csv = static_cast<char>(c);
+  }
+  fputc('\n', soutf);
+  linebuf[n++] = '\n';
+  linebuf[n] = 0;
+  chptr = linebuf;
+  if (debug == 0) errfmt("Gtline %s\n", linebuf);
+  if (linebuf[0] == '#') directive();
+}
+
+i16 getch(int) {
+  for (;;) {
+    if (*chptr) {
+      ch = static_cast<int8_t>(*chptr++);
+      return ch;
+    }
+    if (mflag > 0) {
+      chptr = chptrsave[mflag];
+      macroex = macsave[mflag];
+      ch = chsave[mflag];
+      mflag--;
+      if (debug == 0) errfmt("MacroDec %d\n", D(mflag));
+      return ch;
+    }
+    if (dirscan) return ch = 0;
+    gtline();
+  }
+}
+
+i16 skipspc() {
+  while (ch == '\t' || ch == '\n' || ch == ' ' || ch == '\r') getch(0);
+  return ch;
+}
