@@ -22,6 +22,7 @@ void memfre() {
 }
 
 static void close_streams() {
+  if (errf == soutf) errf = nullptr;
   if (errf && errf != stdout && errf != stderr) fclose(errf);
   else if (errf) fflush(errf);
   if (soutf && soutf != stdout) fclose(soutf);

@@ -1,0 +1,117 @@
+// The command line, files, banners and exit statuses.
+#include <gtest/gtest.h>
+
+#include "harness.h"
+
+const std::string kBanner = "Bratel-SOFT TOVIK for 6301/3 Compiler V3.06c MSDOS  Mar 14 1992\n";
+
+TEST(Driver, EmptySourceEndsBeforeTheLoop) {
+  Scratch s;
+  s.write("e.c", "");
+  RunResult r = s.tovik({"e"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, kBanner);
+  EXPECT_EQ(r.out, "\nMany Errors so Good_bye !! 0\n");
+  EXPECT_EQ(s.read("e.src"), banner() + echo(1));
+}
+
+TEST(Driver, CommentOnlySourceGetsTheFullReport) {
+  Scratch s;
+  s.write("c.c", "/* one\n   two */\n\n");
+  RunResult r = s.tovik({"c"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(s.read("c.src"), banner() + echo(1) + "/* one\n" + echo(2) + "   two */\n" + echo(3) +
+                                 "\n" + echo(4) + "\n" + summary(0, 0, 0, 0, 0));
+  EXPECT_FALSE(s.exists("c.rex"));
+}
+
+// Directive lines leave the buffer empty, so start-up reads on for its first
+// character and meets the end of the file before the compile loop begins.
+TEST(Driver, PreprocessorOnlySource) {
+  Scratch s;
+  s.write("inc.h", "#define B 2\n");
+  s.write("p.c", "#define A 1\n#ifdef A\n#include \"inc.h\"\n#else\nbad line\n#endif\n#undef A\n");
+  RunResult r = s.tovik({"p"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "\nMany Errors so Good_bye !! 0\n");
+  std::string want = banner() + echo(1) + "#define A 1\n" + echo(2) + "#ifdef A\n" + echo(3) +
+                     "#include \"inc.h\"\n" + ";*** \t\t#define B 2\n" + ";*** \t\t" + "\n" +
+                     echo(4) + "#else\n" + echo(5) + "bad line\n" + echo(6) + "#endif\n" + echo(7) +
+                     "#undef A\n" + echo(8);
+  EXPECT_EQ(s.read("p.src"), want);
+}
+
+TEST(Driver, MissingSourceIs255) {
+  Scratch s;
+  RunResult r = s.tovik({"nothere"});
+  EXPECT_EQ(r.status, 255);
+  EXPECT_EQ(r.err, kBanner + "TOVIK for 6301/3: nothere.c open failed\n");
+  EXPECT_FALSE(s.exists("nothere.src"));
+}
+
+TEST(Driver, ExtensionIsAlwaysAppended) {
+  Scratch s;
+  s.write("prog.c", "");
+  EXPECT_EQ(s.tovik({"prog.c"}).status, 255);
+}
+
+TEST(Driver, UnwritableOutputIs20) {
+  Scratch s;
+  s.write("p.c", "");
+  RunResult r = s.tovik({"-A:nodir", "p"});
+  EXPECT_EQ(r.status, 20);
+  EXPECT_NE(r.err.find("Output Path Open error\n"), std::string::npos);
+  RunResult e = s.tovik({"-E:nodir/", "p"});
+  EXPECT_EQ(e.status, 20);
+  EXPECT_NE(e.err.find("Error Path Open error\n"), std::string::npos);
+}
+
+TEST(Driver, OutputDirectoryAppliesToLaterNames) {
+  Scratch s;
+  s.write("p.c", "");
+  s.write("obj/.keep", "");
+  EXPECT_EQ(s.tovik({"-A:obj", "p"}).status, 0);
+  EXPECT_TRUE(s.exists("obj/p.src"));
+  EXPECT_FALSE(s.exists("p.src"));
+  EXPECT_EQ(s.tovik({"p", "-Aobj2"}).status, 0);
+  EXPECT_TRUE(s.exists("p.src"));
+}
+
+TEST(Driver, ErrorFileKeptOnlyWithErrors) {
+  Scratch s;
+  s.write("ok.c", "\n");
+  s.write("bad.c", "#bogus\n;\n");
+  EXPECT_EQ(s.tovik({"-e", "ok"}).status, 0);
+  EXPECT_FALSE(s.exists("ok.cer"));
+  RunResult r = s.tovik({"-E", "bad"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(s.read("bad.cer"), "\nERROR  Preprcessor error  in line 1\n");
+  s.write("out/.keep", "");
+  EXPECT_EQ(s.tovik({"-E:out/", "bad"}).status, 1);
+  EXPECT_TRUE(s.exists("out/bad.cer"));
+  EXPECT_EQ(s.tovik({"-E:out", "bad"}).status, 1);
+  EXPECT_TRUE(s.exists("outbad.cer"));
+}
+
+TEST(Driver, FilterMode) {
+  Scratch s;
+  RunResult r = s.tovik({}, "/* x */\n#pragma bogus\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "Bratel-SOFT TOVIK for 6301/3 Compiler V3.06c MSDOS Mar 14 1992 \n"
+                   "\nERROR  Pragma error  in line 2\n");
+  EXPECT_EQ(r.out, banner() + echo(1) + "/* x */\n" + echo(2) + "#pragma bogus\n" + echo(3) + "\n" +
+                       summary(0, 0, 0, 0, 1));
+}
+
+TEST(Driver, UnknownOptionIgnoredAndTwoNamesCompileTheLast) {
+  Scratch s;
+  s.write("a.c", "#bogus\n");
+  s.write("b.c", "\n");
+  RunResult r = s.tovik({"-Q", "a", "b"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, kBanner + kBanner);
+  EXPECT_EQ(s.read("a.src"), "");
+  EXPECT_NE(s.read("b.src").find("\tEND\n"), std::string::npos);
+}

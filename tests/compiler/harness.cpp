@@ -1,0 +1,115 @@
+#include "harness.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "driver/tovik.h"
+
+namespace fs = std::filesystem;
+
+Scratch::Scratch() {
+  char tmpl[] = "/tmp/tovik-test-XXXXXX";
+  dir_ = mkdtemp(tmpl);
+}
+
+Scratch::~Scratch() {
+  std::error_code ec;
+  fs::remove_all(dir_, ec);
+}
+
+void Scratch::write(const std::string &rel, const std::string &text) const {
+  fs::path p = fs::path(dir_) / rel;
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary) << text;
+}
+
+std::string Scratch::read(const std::string &rel) const {
+  std::ifstream f(fs::path(dir_) / rel, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+bool Scratch::exists(const std::string &rel) const { return fs::exists(fs::path(dir_) / rel); }
+
+static std::string quote(const std::string &s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+RunResult Scratch::tovik(const std::vector<std::string> &args, const std::string &in,
+                   const std::map<std::string, std::string> &env) const {
+  write(".stdin", in);
+  std::string cmd = "cd " + quote(dir_) + " && env -u INCLUDE";
+  for (auto &[k, v] : env) cmd += " " + quote(k + "=" + v);
+  cmd += " " + quote(TOVIK_BIN);
+  for (auto &a : args) cmd += " " + quote(a);
+  cmd += " <.stdin >.stdout 2>.stderr";
+  int rc = std::system(cmd.c_str());
+  RunResult r;
+  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  r.out = read(".stdout");
+  r.err = read(".stderr");
+  return r;
+}
+
+std::string banner() {
+  return "\tINCLUDE\t630X.LIB\n\n;***** TOVIK for 6301/3 version 3.06c MSDOS ***** Bratel-SOFT \n"
+         ";***** (C) Bratel-SOFT  TVK-6301  All rights reserved *****\n";
+}
+
+std::string summary(int direct, int global, int chars, int steps, int errors) {
+  char b[400];
+  snprintf(b, sizeof b,
+           ";* Direct page size     %d\n;* Global segment size  %d\n;* Character size       %d\n"
+           ";* Executive step count %d\n;* Error count\t  %d\n\tEND\n",
+           direct, global, chars, steps, errors);
+  return b;
+}
+
+std::string echo(int n) {
+  char b[32];
+  snprintf(b, sizeof b, ";*** \t %6d\t", n);
+  return b;
+}
+
+std::vector<Token> lex(const std::string &src) {
+  std::vector<Token> toks;
+  reset_all();
+  objini();
+  sinit(0);
+  debug = 1;
+  FILE *in = fmemopen(const_cast<char *>(src.data()), src.size(), "r");
+  soutf = fopen("/dev/null", "w");
+  errf = soutf;
+  fnp[0].fp = in;
+  fstr[0] = "lex.c";
+  comment = 1;
+  try {
+    gtline();
+    getch(0);
+    for (;;) {
+      mode = MODE_TOPTOKEN;
+      try {
+        int t = gettoken(0);
+        toks.push_back({t, t == T_NUMBER ? symval : symno});
+      } catch (Resume &) {
+        toks.push_back({9999, errcnt});  // an error was reported
+      }
+    }
+  } catch (CompileEnd &) {
+  }
+  if (soutf) fclose(soutf);
+  fclose(in);
+  fnp[0].fp = nullptr;
+  errf = stdout;
+  soutf = nullptr;
+  return toks;
+}
