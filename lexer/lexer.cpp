@@ -206,6 +206,7 @@ i16 compound(i16 code) {
 
 i16 op(bool &again) {
   int c = ch;
+  const char *rest = chptr;
   getch(0);
   switch (c) {
     case '!':
@@ -264,7 +265,7 @@ i16 op(bool &again) {
     case ';': return T_SEMI;
     case '.': return T_DOT;
     default:
-      snprintf(emsg, sizeof emsg, "Symbol Error '%c' %d %s", c, static_cast<int8_t>(c), chptr);
+      snprintf(emsg, sizeof emsg, "Symbol Error '%c' %d %s", c, static_cast<int8_t>(c), rest);
       error(E_ORDINARY, emsg);
   }
 }

@@ -80,15 +80,17 @@ std::string echo(int n) {
   return b;
 }
 
-std::vector<Token> lex(const std::string &src) {
+std::vector<Token> lex(const std::string &src, std::string *out) {
   std::vector<Token> toks;
   reset_all();
   objini();
   sinit(0);
   debug = 1;
   FILE *in = fmemopen(const_cast<char *>(src.data()), src.size(), "r");
-  soutf = fopen("/dev/null", "w");
-  errf = soutf;
+  char *obuf = nullptr;
+  size_t olen = 0;
+  soutf = open_memstream(&obuf, &olen);
+  errf = fopen("/dev/null", "w");
   fnp[0].fp = in;
   fstr[0] = "lex.c";
   comment = 1;
@@ -107,6 +109,9 @@ std::vector<Token> lex(const std::string &src) {
   } catch (CompileEnd &) {
   }
   if (soutf) fclose(soutf);
+  if (errf && errf != stdout) fclose(errf);
+  if (out) *out = std::string(obuf ? obuf : "", olen);
+  free(obuf);
   fclose(in);
   fnp[0].fp = nullptr;
   errf = stdout;

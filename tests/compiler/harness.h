@@ -38,5 +38,6 @@ struct Token {
   int code;
   int value;      // symval for numbers, symno otherwise
 };
-// Tokens of a source compiled in-process (global mode), up to the end of input.
-std::vector<Token> lex(const std::string &src);
+// Tokens of a source read in-process by the compile loop's lexer (global mode), up to
+// the end of input; an error shows as code 9999. `out` receives the output text.
+std::vector<Token> lex(const std::string &src, std::string *out = nullptr);

@@ -1,0 +1,201 @@
+// The line reader: echo, comments, long lines, includes, conditionals, #asm, #pragma.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "driver/tovik.h"
+#include "harness.h"
+
+namespace {
+
+// The output between the banner and the summary of a clean compilation.
+std::string body(const Scratch &s, const std::string &src) {
+  std::string out = s.read(src + ".src");
+  std::string b = banner();
+  if (out.compare(0, b.size(), b) != 0) return "no banner: " + out;
+  return out.substr(b.size());
+}
+
+TEST(LineReader, CommentsNestAndVanishFromTheBuffer) {
+  std::string out;
+  auto t = lex("a = 1; /* x /* y */ z */ b = 2;\nc /* one\ntwo\nthree */ d;\n", &out);
+  std::vector<int> got;
+  for (auto &k : t) got.push_back(k.code);
+  EXPECT_EQ(got, (std::vector<int>{-26, 52, 7, 64, -26, 52, 7, 64, -26, -26, 64}));
+  EXPECT_NE(out.find(echo(1) + "a = 1; /* x /* y */ z */ b = 2;\n" + echo(2) + "c /* one\n" + echo(3) +
+                     "two\n" + echo(4) + "three */ d;\n"),
+            std::string::npos);
+  // "/*/" opens and closes one comment; "*/*" does not open another
+  auto u = lex("a /*/ b */ c;\nx /* y */*z;\n");
+  got.clear();
+  for (auto &k : u) got.push_back(k.code);
+  EXPECT_EQ(got, (std::vector<int>{-26, -26, 24, 26, -26, 64, -26, 24, -26, 64}));
+}
+
+TEST(LineReader, LongLinesFoldInTheEchoAndTheLimitIs257) {
+  Scratch s;
+  std::string line = "/*" + std::string(110, 'x') + "*/;";
+  s.write("f.c", line + "\n");
+  ASSERT_EQ(s.tovik({"f"}).status, 0);
+  EXPECT_EQ(body(s, "f"), echo(1) + line.substr(0, 86) + "\n;*\t" + line.substr(86) + "\n" + echo(2) +
+                              "\n" + summary(0, 0, 0, 0, 0));
+  s.write("ok.c", ";" + std::string(256, ' ') + "\n");
+  EXPECT_EQ(s.tovik({"ok"}).status, 0);
+  s.write("long.c", ";" + std::string(256, ' ') + ";\n;\n");
+  RunResult r = s.tovik({"long"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "\nERROR  Sorry too long line not compiled  in line 1\n");
+  // the characters after the 257th are read as line 2
+  EXPECT_NE(s.read("long.src").find(echo(2) + ";\n" + echo(3) + ";\n"), std::string::npos);
+  s.write("huge.c", std::string(10000, 'a') + "\n;\n");
+  RunResult h = s.tovik({"huge"});
+  EXPECT_EQ(h.status, 38);  // 10000 characters are 39 pieces; the last fits
+}
+
+TEST(LineReader, IncludeForms) {
+  Scratch s;
+  s.write("inc/q.h", ";\n");
+  s.write("a.h", ";\n");
+  s.write("p.c", ";\n#include \"q.h\"\n#include <q.h>\n#include <a.h>\n;\n");
+  RunResult r = s.tovik({"-I:inc", "p"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "Open failed q.h\n");  // angle brackets: only the name as written
+  std::string want = echo(2) + "#include \"q.h\"\n;*** \t\t;\n;*** \t\t\n" + echo(3) +
+                     "#include <q.h>\n" + echo(4) + "#include <a.h>\n;*** \t\t;\n;*** \t\t\n" + echo(5);
+  EXPECT_NE(s.read("p.src").find(want), std::string::npos) << s.read("p.src");
+  RunResult e = s.tovik({"p"}, "", {{"INCLUDE", "inc"}});
+  EXPECT_EQ(e.out, "Open failed q.h\n");
+  RunResult n = s.tovik({"p"});
+  EXPECT_EQ(n.out, "Open failed q.h\nOpen failed q.h\n");
+  EXPECT_EQ(n.status, 0);
+}
+
+TEST(LineReader, IncludedLinesKeepTheMainLineNumber) {
+  Scratch s;
+  s.write("bad.h", "$\n$\n");
+  s.write("p.c", ";\n#include \"bad.h\"\n$\n;\n");
+  RunResult r = s.tovik({"p"});
+  EXPECT_EQ(r.status, 3);
+  std::string e = "\nERROR Symbol Error '$' 36 \n in line ";
+  EXPECT_EQ(r.out, e + "2\n" + e + "2\n" + e + "3\n");
+}
+
+TEST(LineReader, RepeatGuardEndsTheCompilation) {
+  Scratch s;
+  std::string seven;
+  for (int i = 0; i < 7; i++) seven += "$\n";
+  s.write("bad.h", seven);
+  s.write("p.c", ";\n#include \"bad.h\"\n;\n");
+  RunResult r = s.tovik({"p"});
+  EXPECT_EQ(r.status, 255);
+  std::string e = "\nERROR Symbol Error '$' 36 \n in line 2\n", want;
+  for (int i = 0; i < 6; i++) want += e;
+  EXPECT_EQ(r.out, want + "So many erros Good-bye !!\n");
+  EXPECT_EQ(s.read("p.src").find("\tEND\n"), std::string::npos);
+}
+
+TEST(LineReader, ConditionalRegions) {
+  Scratch s;
+  s.write("p.c",
+          ";\n#define A\n#ifdef A\na1;\n#ifdef B\nb1;\n#ifdef A\nab;\n#else\nnab;\n#endif\n#else\nnb;\n"
+          "#endif\n#else\nna;\n#endif\n#ifdef B\n#bogus\n#endif\n#ifndef A\n;\n");
+  std::string out;
+  auto t = lex(s.read("p.c"), &out);
+  std::vector<int> got;
+  for (auto &k : t) got.push_back(k.code);
+  // a1 and nb are live; b1, ab, nab, na and #bogus are skipped; #ifndef is an error
+  EXPECT_EQ(got, (std::vector<int>{64, -26, 64, -26, 64, 9999, 64}));
+  EXPECT_NE(out.find(echo(6) + "b1;\n"), std::string::npos);
+}
+
+TEST(LineReader, DirectiveErrors) {
+  struct { const char *line; const char *msg; } cases[] = {
+      {"#else", " Too many #else "}, {"#endif", " Too many #endif "},
+      {"#ifdef\n#endif", " Macro expression error "}, {"#ifdef 9\n#endif", " Macro name error "},
+      {"#ifndef X", " Preprcessor error "}, {"#line 5", " Preprcessor error "},
+      {"#pragma", " Pragma error "}, {"#pragma fast", " Pragma error "},
+      {"#pragma origin 5", " Origin phase Error "}, {"#undef foo", " Macro Not defined "},
+      {"#define", " Macro define not identical "}, {"#define 5 x", " Macro define not identical "},
+      {"#define int 2", " Macro define not identical "},
+      {"#define __LINE__ 2", " Macro duplicate define "}, {"#include nothing", " Include file name error "},
+      {"#ifdef int\n#endif", " Declared not as Macro "},
+  };
+  for (const auto &c : cases) {
+    Scratch s;
+    s.write("p.c", std::string("main;\n") + c.line + "\n;\n");
+    RunResult r = s.tovik({"p"});
+    EXPECT_EQ(r.out, std::string("\nERROR ") + c.msg + " in line 2\n") << c.line;
+    EXPECT_EQ(r.status, 1) << c.line;
+  }
+}
+
+TEST(LineReader, MissingEndifIsReportedOnceAndTheCompilationEnds) {
+  struct { const char *src; int line; } cases[] = {{";\n#ifdef X\n;\n", 4}, {";\n#define X\n#ifdef X\n;\n", 5}};
+  for (const auto &[src, line] : cases) {
+    Scratch s;
+    s.write("p.c", src);
+    RunResult r = s.tovik({"p"});
+    EXPECT_EQ(r.status, 1) << src;
+    EXPECT_EQ(r.out, "\nERROR  Need #endif  in line " + std::to_string(line) + "\n") << src;
+    std::string out = s.read("p.src");
+    EXPECT_EQ(out.substr(out.size() - summary(0, 0, 0, 0, 1).size()), summary(0, 0, 0, 0, 1));
+  }
+}
+
+TEST(LineReader, ErrorOnTheFirstLineIsCountedAndCompilingGoesOn) {
+  Scratch s;
+  s.write("p.c", "#bogus\n;\n$\n;\n");
+  RunResult r = s.tovik({"p"});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "\nERROR  Preprcessor error  in line 1\n\nERROR Symbol Error '$' 36 \n in line 3\n");
+  EXPECT_NE(s.read("p.src").find(summary(0, 0, 0, 0, 2)), std::string::npos);
+}
+
+TEST(LineReader, AsmBlocksAreCopiedVerbatim) {
+  Scratch s;
+  s.write("p.c", ";\n#asm\n\tLDAA\t#1\t; /* kept */\nLOOP:\tBRA\tLOOP\n#endasm\n;\n");
+  ASSERT_EQ(s.tovik({"p"}).status, 0);
+  EXPECT_EQ(body(s, "p"), echo(1) + ";\n" + echo(2) + "#asm\n" + "\tLDAA\t#1\t; /* kept */\n" +
+                              "LOOP:\tBRA\tLOOP\n" + echo(5) + "#endasm\n" + echo(6) + ";\n" + echo(7) +
+                              "\n" + summary(0, 0, 0, 0, 0));
+}
+
+TEST(LineReader, PragmasSwitchSectionsAndPlaceOrigins) {
+  Scratch s;
+  s.write("p.c", ";\n#pragma acode\n#pragma acode\n#pragma origin 0x100+0x10*2\n#pragma rcode\n"
+                 "#pragma adata\n#pragma origin (2+3)*4 - 010\n#pragma rdata\n#pragma debug\n"
+                 "#pragma size\n#pragma speed\n;\n");
+  ASSERT_EQ(s.tovik({"p"}).status, 0);
+  EXPECT_EQ(body(s, "p"), echo(1) + ";\n" + echo(2) + "#pragma acode\n\tASEG\n" + echo(3) +
+                              "#pragma acode\n" + echo(4) + "#pragma origin 0x100+0x10*2\n\tORG\t544\n" +
+                              echo(5) + "#pragma rcode\n\tCSEG\n" + echo(6) + "#pragma adata\n\tASEG\n" +
+                              echo(7) + "#pragma origin (2+3)*4 - 010\n\tORG\t12\n" + echo(8) +
+                              "#pragma rdata\n\tDSEG\n" + echo(9) + "#pragma debug\n" + echo(10) +
+                              "#pragma size\n" + echo(11) + "#pragma speed\n" + echo(12) + ";\n" +
+                              echo(13) + "\n" + summary(0, 0, 0, 0, 0));
+  s.write("q.c", ";\n#pragma acode\n#pragma origin 1+x\n#pragma origin 8/0\n;\n");
+  RunResult r = s.tovik({"q"});
+  EXPECT_EQ(r.out, "\nERROR Expline bad format x\n in line 3\n\nERROR Expline bad format \n in line 4\n");
+}
+
+TEST(LineReader, DateAndTimeFollowSourceDateEpoch) {
+  setenv("SOURCE_DATE_EPOCH", "1700000000", 1);  // 2023-11-14 22:13:20 UTC
+  std::string out;
+  lex("__DATE__, __TIME__, __LINE__, __FILE__;\n", &out);
+  unsetenv("SOURCE_DATE_EPOCH");
+  auto db = [](const std::string &t) {
+    std::string s = "\tDB\t";
+    for (size_t i = 0; i <= t.size(); i++) {
+      if (i && i % 8 == 0) s += "\n\tDB\t";
+      else if (i) s += ",";
+      s += std::to_string(i < t.size() ? static_cast<unsigned char>(t[i]) : 0);
+    }
+    return s + "\n";
+  };
+  EXPECT_NE(out.find("S0:\n" + db("2023/11/14")), std::string::npos) << out;
+  EXPECT_NE(out.find("S1:\n" + db("22:13:20")), std::string::npos) << out;
+  EXPECT_NE(out.find("S2:\n" + db("1")), std::string::npos) << out;
+  EXPECT_NE(out.find("S3:\n" + db("lex.c")), std::string::npos) << out;
+}
+
+}  // namespace
