@@ -115,3 +115,25 @@ TEST(Driver, UnknownOptionIgnoredAndTwoNamesCompileTheLast) {
   EXPECT_EQ(s.read("a.src"), "");
   EXPECT_NE(s.read("b.src").find("\tEND\n"), std::string::npos);
 }
+
+TEST(Driver, CommandLineMacrosActWhereverTheyStand) {
+  Scratch s;
+  s.write("p.c", ";\n#ifdef DEBUG\n$\n#endif\n;\n");
+  EXPECT_EQ(s.tovik({"p"}).status, 0);
+  EXPECT_EQ(s.tovik({"-DDEBUG", "p"}).status, 1);
+  EXPECT_EQ(s.tovik({"p", "-d:DEBUG=0"}).status, 1);
+}
+
+TEST(Driver, UnterminatedCommentAndBinaryInputEndCleanly) {
+  Scratch s;
+  s.write("c.c", ";\n/* never closed\n;\n");
+  RunResult c = s.tovik({"c"});
+  EXPECT_EQ(c.status, 0);
+  EXPECT_NE(s.read("c.src").find("\tEND\n"), std::string::npos);
+  std::string junk;
+  for (int i = 0; i < 4096; i++) junk += static_cast<char>((i * 131 + 7) & 0xff);
+  s.write("j.c", ";\n" + junk + "\n;\n");
+  RunResult j = s.tovik({"j"});
+  EXPECT_GT(j.status, 0);
+  EXPECT_LT(j.status, 255);
+}
