@@ -639,8 +639,11 @@ RunResult step_bounded(Cpu& c, uint64_t max_idle) {
   uint8_t imm = 0;
   uint16_t ea = operand_address(c, row, imm);
   c.pc = static_cast<uint16_t>(at + row.length);
+  // The data accesses of an instruction come in its last cycles, so the
+  // timer sees them after all cycles but the last.
+  advance(c, row.cycles - 1u);
   execute(c, row, ea, imm);
-  advance(c, row.cycles);
+  advance(c, 1);
   if (c.trace_out) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%04X  %-20s", at, text.c_str());
