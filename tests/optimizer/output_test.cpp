@@ -314,3 +314,21 @@ TEST(Lines, ManyLinesStreamThrough) {
   }
   expectAll({{"1900 resolved branches", in, out}});
 }
+
+// A file in the shape the compiler writes: banner, echoed source, trace
+// comments, numbered labels, a call to a function declared EXTERN only at the
+// end, string data and the summary.
+TEST(Lines, CompilerShapedFile) {
+  const std::string head =
+      "\tINCLUDE\t630X.LIB\n\n;***** TOVIK for 6301/3 version 3.06c MSDOS ***** Bratel-SOFT \n"
+      ";*** \t      1\tint main() {\n\tCSEG\n\tGLOBAL\t_main\n_main:\n\tTSX\n"
+      ";*** \t      2\t  for (i = 0; i < 10; i++) f();\n\tLDD\t#0\n\tSTD\t0,X\nL2:\n\tLDD\t0,X\n\tSUBD\t#10\n";
+  const std::string body = "\tJSR\t_f\n\tLDX\t0,X\n\tINX\n\tSTX\t0,X\n";
+  const std::string tail =
+      "L1:\n\tPULX\n\tRTS\n;*** \t      4\t\n\n\tCSEG\nS0:\n\tDB\t104,105,0\n\tEXTERN\t_f\n"
+      ";* Direct page size     0\n;* Global segment size  0\n;* Character size       3\n"
+      ";* Executive step count 3\n;* Error count\t  0\n\tEND\n";
+  std::string in = head + "\tBGE\tL3\n" + body + "\tJMP\tL2\nL3:\n\tJMP\tL1\n" + tail;
+  std::string out = head + "\tBGE\tL3\n" + body + "\tBRA\tL2\nL3:\n\t;** \tL1\n" + tail;
+  expectAll({{"compiler output", in, out}});
+}

@@ -41,10 +41,11 @@ class Program : public ::testing::Test {
     int status;
     std::string out, err;
   };
-  Result zarvo(const std::string& args, const std::string& in = "") {
+  Result zarvo(const std::string& args, const std::string& in = "", std::string outpath = "") {
     spit(root / "stdin", in);
+    if (outpath.empty()) outpath = (root / "stdout").string();
     std::string cmd = "cd '" + dir.string() + "' && '" ZARVO_EXE "' " + args + " <'" + (root / "stdin").string() +
-                      "' >'" + (root / "stdout").string() + "' 2>'" + (root / "stderr").string() + "'";
+                      "' >'" + outpath + "' 2>'" + (root / "stderr").string() + "'";
     int rc = std::system(cmd.c_str());
     return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, slurp(root / "stdout"), slurp(root / "stderr")};
   }
@@ -124,6 +125,20 @@ TEST_F(Program, CommandLineAndFileErrors) {
     EXPECT_EQ(slurp(dir / "keep.src"), INPUT);
     EXPECT_EQ(slurp(dir / "self.tmp"), INPUT);
   }
+}
+
+TEST_F(Program, StreamFailuresAreErrors) {
+  if (fs::exists("/dev/full")) {
+    Result r = zarvo("", INPUT + std::string(100000, ';') + "\n", "/dev/full");
+    EXPECT_EQ(r.status, 20);
+    expectErr(r.err, "Zarvo Write failed <stdout>\n");
+  }
+  // an input that cannot be read is not replaced by an empty file
+  fs::create_directory(dir / "d.src");
+  Result r = zarvo("d");
+  EXPECT_EQ(r.status, 20);
+  expectErr(r.err, "Optimize start <d.src>\nZarvo Read failed d.src\n");
+  EXPECT_EQ(files(), std::set<std::string>{"d.src"});
 }
 
 TEST_F(Program, OverflowLeavesTheInputInPlace) {
