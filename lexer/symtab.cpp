@@ -88,6 +88,24 @@ static int macro_parameter() {
   return -1;
 }
 
+// Open addressing inside one range: released entries and other names are passed
+// over; a null slot or a free entry takes the name.
+static i16 probe(int base, int count, const char *full) {
+  int start = base + hash % count;
+  int i = start;
+  for (;;) {
+    Entry *e = ntable[i];
+    if (!e) ntable[i] = e = new_entry();
+    if (e->sc == SC_FREE) {
+      claim(e);
+      return static_cast<i16>(i);
+    }
+    if (e->sc != SC_RELEASED && holds_name(e)) return static_cast<i16>(i);
+    i = i + 1 == base + count ? base : i + 1;
+    if (i == start) error(E_ORDINARY, full);
+  }
+}
+
 i16 gsearch(int flag) {
   if (macroex) {
     int k = macro_parameter();
@@ -102,40 +120,10 @@ i16 gsearch(int flag) {
       return static_cast<i16>(s);
     }
   }
-  int start = hash % GLOBAL_SLOTS;
-  int i = start;
-  for (;;) {
-    Entry *e = ntable[i];
-    if (!e) {
-      ntable[i] = e = new_entry();
-    }
-    if (e->sc == SC_FREE) {
-      claim(e);
-      return static_cast<i16>(i);
-    }
-    if (e->sc != SC_RELEASED && holds_name(e)) return static_cast<i16>(i);
-    i = (i + 1) % GLOBAL_SLOTS;
-    if (i == start) error(E_ORDINARY, flag ? " Undifined global symbol " : " Symbol table over ");
-  }
+  return probe(0, GLOBAL_SLOTS, flag ? " Undifined global symbol " : " Symbol table over ");
 }
 
-i16 lsearch(int) {
-  int start = LOCAL_BASE + hash % LOCAL_SLOTS;
-  int i = start;
-  for (;;) {
-    Entry *e = ntable[i];
-    if (!e) {
-      ntable[i] = e = new_entry();
-    }
-    if (e->sc == SC_FREE) {
-      claim(e);
-      return static_cast<i16>(i);
-    }
-    if (e->sc != SC_RELEASED && holds_name(e)) return static_cast<i16>(i);
-    i = i + 1 == LOCAL_BASE + LOCAL_SLOTS ? LOCAL_BASE : i + 1;
-    if (i == start) error(E_ORDINARY, " Undifined local symbol ");
-  }
-}
+i16 lsearch(int) { return probe(LOCAL_BASE, LOCAL_SLOTS, " Undifined local symbol "); }
 
 void reserve(const char *word, int code) {
   scopy(word);
