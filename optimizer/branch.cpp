@@ -136,7 +136,7 @@ int nfactor(const LineRec& r) {
       n += quoted ? chars : 1;
       chars = 0;
       quoted = false;
-    } else if (c == ' ' || c == '\t') {
+    } else if (c == ' ' || c == '\t' || c == '\r') {
       break;
     }
   }

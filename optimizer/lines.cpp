@@ -22,7 +22,9 @@ void LineRec::clear() {
 
 LineRec& rec(int i) { return line[(lhead + i) % LINEMAX]; }
 
-static bool isspc(int c) { return c == ' ' || c == '\t'; }
+// A carriage return (a CR LF line end) ends a field as a blank does, so it is
+// carried in the blanks or the rest of the line and never joins a mnemonic.
+static bool isspc(int c) { return c == ' ' || c == '\t' || c == '\r'; }
 static bool isend(int c) { return c == '\n' || c == EOF; }
 
 // Appends characters to f while keep(c) holds; returns the first one that does not.

@@ -77,7 +77,7 @@ TEST_F(Tables, Indexed) {
 TEST_F(Tables, DataItems) {
   struct { const char* ope; const char* rest; int n; } cases[] = {
       {"1,2,3", "", 3}, {"0", "", 1}, {"", "", 1}, {"'AB'", "", 2}, {"'AB',0", "", 3},
-      {"'It''s'", "", 4}, {"'A", " B',0\t; text", 4}, {"1,','", "", 2}, {"_x", " ; a,b", 1},
+      {"'It''s'", "", 4}, {"'A", " B',0\t; text", 4}, {"1,','", "", 2}, {"_x", " ; a,b", 1}, {"1", "\r;a,b", 1},
   };
   for (auto& c : cases) {
     LineRec r;
