@@ -8,6 +8,7 @@ namespace zarvo {
 int mflg;
 uint16_t pc[2];
 uint16_t orgflg[2];
+int keepnext;
 
 // The other length of BRA/BSR/JMP/JSR, the inverse of a conditional branch.
 const char* const convnm[18] = {
@@ -38,9 +39,18 @@ static void setlen(int n, int d) {
   }
 }
 
+// "$", "$+n", "$-n": an address relative to the branch itself.
+static bool locrel(const std::string& s) {
+  return !s.empty() && s[0] == '$' && (s.size() == 1 || s[1] == '+' || s[1] == '-');
+}
+
 void br(int n) {
   if (mflg == S_DATA) return;
   LineRec& r = cur();
+  // a branch right after one that skips a fixed number of bytes ("BNE $+5",
+  // then "JMP L2") is part of that count and keeps its length
+  bool keep = keepnext;
+  keepnext = locrel(r.ope);
   if (n == M_BRN) {
     pc[mflg] += 2;
     return;
@@ -58,8 +68,8 @@ void br(int n) {
     pc[mflg] += 3;
   } else {
     pc[mflg] += 2;
-    if (!isname(r.ope)) return;
   }
+  if (keep || !isname(r.ope)) return;
   std::string name;
   int k = findlb(r.ope, name);
   if (k == -2) {
@@ -84,6 +94,7 @@ void br(int n) {
 
 void gn(int n) {
   if (mflg == S_DATA) return;
+  keepnext = 0;
   LineRec& r = cur();
   int size;
   if (n >= M_INHERENT) {
@@ -174,6 +185,7 @@ void as(int n) {
     default: break;
   }
   if (mflg == S_DATA) return;
+  if (n != M_UNKNOWN && n != M_EQU) keepnext = 0;
   switch (n) {
     case M_ORG: {
       uint16_t v = atb(r.ope);

@@ -13,6 +13,7 @@ void zinit() {
   mflg = S_CODE;
   pc[0] = pc[1] = 0;
   orgflg[0] = orgflg[1] = 0;
+  keepnext = 0;
   tblinit();
 }
 

@@ -127,6 +127,7 @@ void tblfree();
 extern int mflg;            // current section
 extern uint16_t pc[2];      // counters of sections 0 and 1
 extern uint16_t orgflg[2];  // ORG generations of sections 0 and 1
+extern int keepnext;        // 1: the next branch is kept as written
 extern const char* const convnm[18];
 
 void br(int n);

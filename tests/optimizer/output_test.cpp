@@ -335,3 +335,29 @@ TEST(Lines, CompilerShapedFile) {
   std::string out = head + "\tBGE\tL3\n" + body + "\tBRA\tL2\nL3:\n\t;** \tL1\n" + tail;
   expectAll({{"compiler output", in, out}});
 }
+
+TEST(Forward, BranchAfterASkipKeepsItsLength) {
+  expectAll({
+      {"forward", "\tBNE\t$+5\n\tJMP\tL2\nL2:\n", "\tBNE\t$+5\n\tJMP\tL2\nL2:\n"},
+      {"backward", "L1:\n\tBEQ\t$+5\n\tJMP\tL1\n", "L1:\n\tBEQ\t$+5\n\tJMP\tL1\n"},
+      {"over a comment", "L1:\n\tBEQ\t$+4\n; c\n\tBRA\tL1\n", "L1:\n\tBEQ\t$+4\n; c\n\tBRA\tL1\n"},
+      {"only the next one", "\tBNE\t$+5\n\tJMP\tL2\n\tJMP\tL2\nL2:\n", "\tBNE\t$+5\n\tJMP\tL2\n\t;** \tL2\nL2:\n"},
+      {"not after an instruction between", "\tBNE\t$+6\n\tNOP\n\tJMP\tL2\nL2:\n",
+       "\tBNE\t$+6\n\tNOP\n\t;** \tL2\nL2:\n"},
+      {"a hexadecimal address is no skip", "\tJMP\t$20,X\n\tJMP\tL2\nL2:\n", "\tJMP\t$20,X\n\t;** \tL2\nL2:\n"},
+  });
+}
+
+TEST(Lines, SecondRunChangesNothing) {
+  const std::string inputs[] = {
+      "\tBEQ\tL2\n" + ds(200) + "L2:\n\tJMP\tL2\n",
+      "L1:\n" + ds(127) + "\tBEQ\tL1\n\tBNE\tL3\n" + ds(123) + "L3:\n",
+      "\tBRA\tL1\n\tBRA\tL1\nL1:\n\tASEG\n\tORG\t$40\n_f:\n\tAIM\t#1,_x\n\tJSR\t_f\n",
+      // the first run leaves this BEQ long; the second finds its JMP in reach
+      "\tBEQ\tL1\n" + ds(125) + "\tBRA\tL1\nL1:\n",
+  };
+  for (const std::string& in : inputs) {
+    std::string once = zrun(in);
+    EXPECT_EQ(zrun(once), once) << in;
+  }
+}
