@@ -1,0 +1,22 @@
+// Starting the other tools of the chain.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tovcc {
+
+struct Redirect {
+  std::string in;   // empty: inherit
+  std::string out;  // empty: inherit
+  std::string err;  // empty: inherit
+};
+
+// Runs argv[0] with the arguments in cwd (empty: the current directory); returns its
+// exit status, 128 + the signal when it was killed, or -1 when it could not be started.
+int run_process(const std::vector<std::string> &argv, const std::string &cwd, const Redirect &r);
+
+// The program next to this executable, else on PATH; empty when neither exists.
+std::string find_tool(const std::string &name);
+
+}  // namespace tovcc
