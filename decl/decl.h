@@ -13,20 +13,37 @@ i16 size(int t);
 void reverse(int base);
 
 // ---- declarator.cpp ----
+enum : int16_t {                           // parser `mode` of a declaration
+  MD_FILE = 1, MD_SMEMBER = 2, MD_UMEMBER = 3, MD_PARAM = 4, MD_LOCAL = 5,
+  MD_LSMEMBER = 6, MD_LUMEMBER = 7, MD_LSTATIC = 8, MD_BODY = 9, MD_DIRECT = 10,
+  MD_LEXTERN = 11, MD_STATIC = 12, MD_EXTERN = 13,
+};
 extern i16 args;                           // running parameter offset of a declarator
 
 void decl();
+i16 decl0();
+i16 decl1();
+void adecl(int flag = 0);
 
 // ---- storage.cpp ----
 extern i16 gpc;                            // global segment size
 extern i16 bpc;                            // direct page size
 extern i16 exc;                            // bytes of external objects
 
+bool sc_new(int sc);                       // free, named or released: nothing declared
+void def(int slot);
+
 // ---- structs.cpp ----
 extern i16 vptr;                           // chain of the current function's local names
+
+i16 sdecl(int code);
 
 // ---- function.cpp ----
 extern i16 ifunc;                          // a function is open
 extern i16 iflg;                           // 1 ordinary function, 0 interrupt
 extern i16 refptr;                         // chain of undeclared called functions
 extern const char *funame;                 // name of the current function
+extern i16 disp;                           // frame offset of the last local / running member offset
+extern i16 ARGC;                           // parameter declarations of the function
+
+void fdecl(int slot);

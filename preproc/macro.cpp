@@ -236,6 +236,9 @@ const char *mdefine(const char *text, int slot, int c) {
     body += static_cast<char>(c);
     while (terminate(*text)) body += *text++;
   }
+  // The line's newline ends the body: a parameter named last is then looked up
+  // before the end of the body restores the parameter switch.
+  body += '\n';
   heap_need(static_cast<int>(body.size()) + 1);
   e->dsp = regchp(cheapp);
   copyy(body.c_str());
