@@ -180,6 +180,11 @@ int Driver::go() {
     fs::create_directory(dir);
     std::string ext = fs::path(in).extension().string();
     std::string unit = in;
+    std::error_code ec;
+    if (!fs::is_regular_file(in, ec)) {
+      std::cerr << "tovcc: cannot find " << in << "\n";
+      return kToolFailed;
+    }
     if (ext == ".c") {
       if (!compile(in, dir, unit)) return kToolFailed;
     } else if (ext != ".src" && ext != ".asm" && ext != ".s") {
