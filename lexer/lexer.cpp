@@ -276,7 +276,10 @@ i16 gettoken(int flag) {
   sym2 = sym1;
   sym1 = sym;
   const Saved before{symno, symno1, symno2};
-  for (;;) {
+  // A macro that names itself in its last word never deepens the expansion:
+  // bound the expansions that one token may take.
+  for (int expansions = 0;; expansions++) {
+    if (expansions > MAXEXPANSIONS) error(E_ORDINARY, " Macro nesting too deep ");
     skipspc();
     if (alpha(ch)) {
       bool expanded = false;

@@ -137,6 +137,7 @@ void gtline() {
     }
     if (c == '\n') {
       if (comment == 0) {
+        csv = '\n';
         outf("\n");
         new_line();
         any = false;
@@ -154,7 +155,7 @@ void gtline() {
     echo(c);
     if (comment) {
       linebuf[n++] = static_cast<char>(c);
-      if (csv == '/' && c == '*') {
+      if (csv == '/' && c == '*' && n >= 2) {
         n -= 2;
         comment = 0;
         comcnt = 1;
@@ -169,6 +170,7 @@ void gtline() {
     }
     csv = static_cast<char>(c);
   }
+  csv = '\n';
   fputc('\n', soutf);
   linebuf[n++] = '\n';
   linebuf[n] = 0;

@@ -37,6 +37,7 @@ int cmatch(const char *text, const char *word);
 constexpr int MAXMDEPTH = 8;               // expansion tables; depth 0 has no entry
 constexpr int ARGBUF = 256;                // actual arguments of one call
 constexpr int MAXARGS = 32;                // parameters / arguments of one macro
+constexpr int MAXEXPANSIONS = 512;         // expansions before one token is found
 extern i16 mflag;                          // expansion depth, 0 reading source
 extern i16 chsave[MAXMDEPTH];              // character after the macro use, by depth
 extern uint8_t macsave[MAXMDEPTH];         // `macroex` before the expansion

@@ -199,3 +199,22 @@ TEST(LineReader, DateAndTimeFollowSourceDateEpoch) {
 }
 
 }  // namespace
+
+TEST(Macros, SelfNamingMacrosEndInAnError) {
+  // A's text ends in B and B's in A: the expansion never deepens, yet never ends
+  for (const char *defs : {"#define A B\n#define B A\n", "#define A (A)\n", "#define A A x\n"}) {
+    Scratch s;
+    s.write("p.c", std::string(";\n") + defs + "A;\n;\n");
+    RunResult r = s.tovik({"p"});
+    EXPECT_EQ(r.status, 1) << defs;
+    EXPECT_NE(r.out.find(" Macro nesting too deep "), std::string::npos) << defs;
+    EXPECT_NE(s.read("p.src").find("\tEND\n"), std::string::npos) << defs;
+  }
+}
+
+TEST(LineReader, SlashAndStarOnTwoLinesOpenNoComment) {
+  auto t = lex("a /\n* b;\n");
+  std::vector<int> got;
+  for (auto &k : t) got.push_back(k.code);
+  EXPECT_EQ(got, (std::vector<int>{-26, 26, 24, -26, 64}));
+}
