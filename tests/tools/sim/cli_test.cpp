@@ -1,6 +1,7 @@
 // The tovsim program: exit status, messages, console output and options.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -22,14 +23,19 @@ std::string slurp(const std::string& path) {
   return s.str();
 }
 
+// Every test runs in a process of its own, possibly beside the others: names carry the pid.
+std::string temp_path(const std::string& name) {
+  return testing::TempDir() + "tovsim_cli_" + std::to_string(getpid()) + "_" + name;
+}
+
 std::string write_temp(const std::string& name, const std::string& text) {
-  std::string path = testing::TempDir() + "tovsim_cli_" + name;
+  std::string path = temp_path(name);
   std::ofstream(path, std::ios::binary) << text;
   return path;
 }
 
 Outcome run_tovsim(const std::string& args) {
-  std::string out = testing::TempDir() + "tovsim_cli_out", err = testing::TempDir() + "tovsim_cli_err";
+  std::string out = temp_path("out"), err = temp_path("err");
   std::string cmd = std::string("'") + TOVSIM_PATH + "' " + args + " >'" + out + "' 2>'" + err + "'";
   int raw = std::system(cmd.c_str());
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
