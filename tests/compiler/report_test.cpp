@@ -72,3 +72,17 @@ TEST(Report, TraceSwitches) {
 }
 
 }  // namespace
+
+namespace {
+// After an error the compile loop starts again on the first token of the next line.
+TEST(Report, OneErrorOneMessage) {
+  Scratch s;
+  s.write("p.c", "int x = 5;\nint y;\nchar z;\n");
+  RunResult r = s.tovik({"p"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out.find("ERROR"), r.out.rfind("ERROR")) << r.out;
+  std::string out = s.read("p.src");
+  EXPECT_NE(out.find("y:\n\tDS\t2\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("z:\n\tDS\t1\n"), std::string::npos) << out;
+}
+}  // namespace
