@@ -1,0 +1,346 @@
+// Declarators: types, initialiser chains, parameter offsets, locals, typedef, messages.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "declrun.h"
+
+DeclRun::DeclRun(const std::string &src) : src_(src + "\nSTOP\n") {
+  reset_all();
+  objini();
+  sinit(0);
+  debug = 1;
+  in_ = fmemopen(src_.data(), src_.size(), "r");
+  out_ = open_memstream(&obuf_, &olen_);
+  err_ = open_memstream(&ebuf_, &elen_);
+  soutf = out_;
+  errf = err_;
+  fnp[0].fp = in_;
+  fstr[0] = "t.c";
+  comment = 1;
+  try {
+    try {
+      gtline();
+      getch(0);
+    } catch (Resume &) {
+    }
+    // The compile loop, except that the locals are released after the first token of a
+    // declaration is read, so that they are still there when STOP is met.
+    bool fresh = true;
+    for (;;) {
+      try {
+        mode = MODE_TOPTOKEN;
+        gettoken(0);
+        if (sym == T_IDENT && strcmp(name, "STOP") == 0) break;
+        for (int s = LOCAL_BASE; fresh && s < NSLOTS; s++) {
+          if (!ntable[s]) continue;
+          ntable[s]->sc = SC_FREE;
+          ntable[s]->yobi = -9;
+          ntable[s]->lnk = 0;
+        }
+        fresh = false;
+        mode = 1;
+        args = 0;
+        decl();
+        fresh = true;
+      } catch (Resume &) {
+      }
+    }
+  } catch (CompileEnd &) {
+    ended = true;  // the reporter has closed both streams
+    out_ = err_ = nullptr;
+  }
+}
+
+DeclRun::~DeclRun() {
+  if (out_) fclose(out_);
+  if (err_) fclose(err_);
+  free(obuf_);
+  free(ebuf_);
+  fclose(in_);
+  fnp[0].fp = nullptr;
+  soutf = nullptr;
+  errf = stdout;
+  memfre();
+}
+
+static const Entry *find(int from, int to, const char *nm) {
+  for (int s = from; s < to; s++) {
+    const Entry *e = ntable[s];
+    if (!e || e->sc == SC_FREE || e->sc == SC_RELEASED) continue;
+    if (e->nm > 0 && e->nm < chpend && strncmp(chp[e->nm], nm, 15) == 0) return e;
+  }
+  return nullptr;
+}
+
+const Entry *DeclRun::global(const char *nm) const { return find(0, GLOBAL_SLOTS, nm); }
+const Entry *DeclRun::local(const char *nm) const { return find(LOCAL_BASE, MPARAM_BASE, nm); }
+
+int DeclRun::slot(const Entry *e) const {
+  for (int s = 0; e && s < NSLOTS; s++)
+    if (ntable[s] == e) return s;
+  return -1;
+}
+
+std::string DeclRun::out() {
+  if (out_) fflush(out_);
+  return std::string(obuf_ ? obuf_ : "", olen_);
+}
+
+std::string DeclRun::err() {
+  if (err_) fflush(err_);
+  return std::string(ebuf_ ? ebuf_ : "", elen_);
+}
+
+static std::string tystr_at(int t, int depth) {
+  if (t < 0 || depth > 20) return std::to_string(t);
+  std::string s = "(" + std::to_string(car(t)) + " ";
+  switch (car(t)) {
+    case TY_PTR: case TY_FUNC: return s + tystr_at(cadr(t), depth + 1) + ")";
+    case TY_ARRAY: return s + tystr_at(cadr(t), depth + 1) + " " + std::to_string(caddr(t)) + ")";
+    case TY_STRUCT: case TY_UNION: return s + std::to_string(cadr(t)) + ")";
+    default: return "?" + std::to_string(t);
+  }
+}
+
+std::string tystr(int t) { return tystr_at(t, 0); }
+
+std::string chainstr(int t) {
+  std::string s;
+  for (int c = cadddr(t), n = 0; c > 0 && n < 100; c = caddr(c), n++)
+    s += (s.empty() ? "" : " ") + std::to_string(car(c)) + ":" + std::to_string(cadr(c));
+  return s;
+}
+
+Compiled compile(const std::string &text, std::vector<std::string> options) {
+  Scratch s;
+  s.write("m.c", text);
+  options.push_back("m");
+  Compiled c;
+  c.run = s.tovik(options);
+  c.src = s.read("m.src");
+  return c;
+}
+
+std::string error_line(const std::string &msg, int line) {
+  return "\nERROR " + msg + " in line " + std::to_string(line) + "\n";
+}
+
+// The error lines a source gives.
+static std::string messages(const std::string &src) { return compile(src).run.out; }
+
+TEST(Declarator, TypesOfDeclarators) {
+  struct Case { const char *src, *name, *type; } cases[] = {
+      {"char s[10][4];", "s", "(-5 -2 40)"},
+      {"int a[3][2];", "a", "(-5 -1 6)"},
+      {"int *x[5];", "x", "(-5 (-4 -1) 5)"},
+      {"int (*f)();", "f", "(-4 (-8 -1))"},
+      {"int (*p)[5];", "p", "(-4 (-5 -1 5))"},
+      {"char **pp;", "pp", "(-4 (-4 -2))"},
+      {"char *(*q)[3];", "q", "(-4 (-5 (-4 -2) 3))"},
+      {"long l;", "l", "-1"},
+      {"short h;", "h", "-1"},
+      {"void v;", "v", "-1"},
+      {"x;", "x", "-1"},
+      {"unsigned u;", "u", "-3"},
+      {"interrupt i;", "i", "-1"},
+      {"char e[];", "e", "(-5 -2 1)"},
+      {"char m[2][];", "m", "(-5 -2 2)"},
+      {"#define N 3\nint an[N*2+1];", "an", "(-5 -1 7)"},
+      {"int pr[(1+2)*2];", "pr", "(-5 -1 6)"},
+  };
+  for (const Case &c : cases) {
+    DeclRun r(c.src);
+    const Entry *e = r.global(c.name);
+    ASSERT_NE(e, nullptr) << c.src;
+    EXPECT_EQ(e->sc, SC_GLOBAL) << c.src;
+    EXPECT_EQ(tystr(e->ty), c.type) << c.src;
+    EXPECT_EQ(r.err(), "") << c.src;
+    EXPECT_EQ(lfree, HEAPSIZE) << c.src;  // file-level lists come from the bottom
+  }
+}
+
+TEST(Declarator, DeclaratorsShareTheBaseType) {
+  DeclRun r("int a, *b, c[4];");
+  EXPECT_EQ(tystr(r.global("a")->ty), "-1");
+  EXPECT_EQ(tystr(r.global("b")->ty), "(-4 -1)");
+  EXPECT_EQ(tystr(r.global("c")->ty), "(-5 -1 4)");
+  EXPECT_EQ(r.global("b")->dsp, 2);
+  EXPECT_EQ(r.global("c")->dsp, 4);
+  EXPECT_NE(r.out().find("\tGLOBAL\ta\n\tDSEG\na:\n\tDS\t2\n\tGLOBAL\tb\nb:\n\tDS\t2\n"
+                         "\tGLOBAL\tc\nc:\n\tDS\t8\n"),
+            std::string::npos);
+}
+
+TEST(Declarator, StringInitialisesACharArray) {
+  for (const char *src : {"char e[] = \"abc\";", "char e[10] = \"abc\";"}) {
+    DeclRun r(src);
+    const Entry *e = r.global("e");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(tystr(e->ty), "(-5 -2 4)") << src;
+    EXPECT_EQ(chainstr(e->ty), "7:97 7:98 7:99 7:0") << src;
+    EXPECT_EQ(e->yobi, 1);
+    EXPECT_EQ(glist, 0) << "the literal is no longer in the pool";
+    EXPECT_EQ(strpc, 0);
+    EXPECT_EQ(gpc, 4);
+  }
+}
+
+TEST(Declarator, BraceInitialiserChain) {
+  DeclRun r("int x;\nint t[3] = {1, &x, \"s\"};\nint w[] = {4, 5, 6};");
+  const Entry *t = r.global("t");
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(tystr(t->ty), "(-5 -1 3)");
+  EXPECT_EQ(chainstr(t->ty), "7:1 -26:" + std::to_string(r.slot(r.global("x"))) + " -27:0");
+  // empty brackets keep the count 1 while every element is kept
+  const Entry *w = r.global("w");
+  EXPECT_EQ(tystr(w->ty), "(-5 -1 1)");
+  EXPECT_EQ(chainstr(w->ty), "7:4 7:5 7:6");
+  EXPECT_EQ(gpc, 2 + 6 + 2);
+}
+
+TEST(Declarator, MinusEndsTheInitialiserList) {
+  DeclRun r("int t[2] = {-1, 2};");
+  EXPECT_EQ(chainstr(r.global("t")->ty), "");
+  EXPECT_EQ(r.err(), error_line("Declare 5 error at strage assign  t", 1));
+}
+
+TEST(Declarator, ParameterOffsets) {
+  DeclRun r("int f(a, b, c) int a; char b; { }");
+  const Entry *a = r.local("a"), *b = r.local("b"), *c = r.local("c");
+  ASSERT_TRUE(a && b && c);
+  EXPECT_EQ(a->sc, SC_LOCAL);
+  EXPECT_EQ(a->dsp, 2);
+  EXPECT_EQ(a->ty, TY_INT);
+  EXPECT_EQ(b->dsp, 5);  // a char sits in the low byte of its slot
+  EXPECT_EQ(b->ty, TY_CHAR);
+  EXPECT_EQ(c->dsp, 8);  // past the return address
+  EXPECT_EQ(c->ty, TY_INT);
+  EXPECT_EQ(ARGC, 2);
+  EXPECT_EQ(r.global("f")->sc, SC_FUNC);
+  EXPECT_EQ(r.global("f")->ty, TY_INT);
+  EXPECT_EQ(r.err(), "");
+
+  DeclRun k("k(p, q, r, s, t) char *p; char s[]; { }");
+  int want[] = {2, 4, 8, 10, 12};
+  const char *names[] = {"p", "q", "r", "s", "t"};
+  for (int i = 0; i < 5; i++) EXPECT_EQ(k.local(names[i])->dsp, want[i]) << names[i];
+  EXPECT_EQ(tystr(k.local("p")->ty), "(-4 -2)");
+  EXPECT_EQ(tystr(k.local("s")->ty), "(-5 -2 1)");
+  EXPECT_EQ(k.local("s")->yobi, -49);
+}
+
+// A parameter declaration for a name outside the list is counted and stays undeclared.
+TEST(Declarator, ParameterOutsideTheList) {
+  DeclRun r("g(a) int a; int z; { }");
+  EXPECT_EQ(ARGC, 2);
+  EXPECT_EQ(r.local("z")->sc, SC_NAMED);
+  EXPECT_EQ(r.err(), "");
+}
+
+TEST(Declarator, LocalsGoDownAndJoinTheMap) {
+  DeclRun r("f(a) int a; { int l; char m; struct { char c; int i; } s; static int st; extern int ex; }");
+  const Entry *a = r.local("a"), *l = r.local("l"), *m = r.local("m"), *s = r.local("s");
+  const Entry *c = r.local("c"), *i = r.local("i");
+  ASSERT_TRUE(a && l && m && s && c && i);
+  EXPECT_EQ(l->dsp, 0);
+  EXPECT_EQ(m->dsp, -1);
+  EXPECT_EQ(s->dsp, -4);
+  EXPECT_EQ(tystr(s->ty), "(-6 3)");
+  EXPECT_EQ(c->sc, SC_MEMBER);
+  EXPECT_EQ(c->dsp, 0);
+  EXPECT_EQ(i->dsp, 1);
+  // newest first: s, i, c, m, l, a
+  EXPECT_EQ(s->lnk, r.slot(i));
+  EXPECT_EQ(i->lnk, r.slot(c));
+  EXPECT_EQ(c->lnk, r.slot(m));
+  EXPECT_EQ(m->lnk, r.slot(l));
+  EXPECT_EQ(l->lnk, r.slot(a));
+  EXPECT_EQ(a->lnk, -1);
+  const Entry *st = r.local("st");
+  EXPECT_EQ(st->sc, SC_GLOBAL);
+  EXPECT_EQ(st->lnk, 0);
+  EXPECT_EQ(r.global("ex")->sc, SC_GLOBAL);
+  EXPECT_EQ(r.local("ex"), nullptr);
+  EXPECT_EQ(vptr, -1) << "the function is closed";
+  std::string out = r.out();
+  EXPECT_NE(out.find("\tDSEG\nst:\n\tDS\t2\n\tEXTERN\tex\n\tCSEG\n\tGLOBAL\t_f\n_f:\n"), std::string::npos);
+}
+
+TEST(Declarator, TypedefMakesTypeMacros) {
+  DeclRun r("typedef char byte;\ntypedef unsigned word;\nbyte b;\nword w[2];\n"
+            "typedef struct { int x; char y; } pt;\npt p1;\npt p2;");
+  EXPECT_EQ(r.global("byte")->sc, SC_MACRO);
+  EXPECT_EQ(r.global("byte")->dsp, TY_CHAR);
+  EXPECT_EQ(r.global("b")->ty, TY_CHAR);
+  EXPECT_EQ(tystr(r.global("w")->ty), "(-5 -3 2)");
+  const Entry *pt = r.global("pt");
+  EXPECT_EQ(pt->dsp, TY_STRUCT);
+  EXPECT_STREQ(chp[pt->yobi], "struct { int x; char y; }");
+  // each use declares an untagged structure of its own
+  EXPECT_EQ(tystr(r.global("p1")->ty), "(-6 3)");
+  EXPECT_NE(r.global("p1")->ty, r.global("p2")->ty);
+  EXPECT_EQ(r.global("p2")->dsp, 1 + 4 + 3);
+  EXPECT_EQ(r.err(), "");
+}
+
+// The member list of a typedef'd structure may begin on a later line.
+TEST(Declarator, TypedefStructOverSeveralLines) {
+  DeclRun r("typedef struct\n{\n  int x;\n  char y;\n} pair;\npair q;\nint after;");
+  EXPECT_EQ(tystr(r.global("q")->ty), "(-6 3)");
+  EXPECT_EQ(r.global("after")->dsp, 3);
+  EXPECT_EQ(r.err(), "");
+}
+
+TEST(Declarator, Messages) {
+  struct Case { const char *src, *msg; int line; } cases[] = {
+      {"f() { direct int d; }", "Declare 1 error at strage assign ", 1},
+      {"struct s { extern int a; };", "Declare 2 error at strage assign ", 1},
+      {"struct s { static int a; };", "Declare 3 error at strage assign ", 1},
+      {"int f(), g(a);", "Declare 4 error at strage assign ", 1},
+      {"int x = 5;", "Declare 5 error at strage assign  x", 1},
+      {"int ok;\nint y z;", "Declare 5 error at strage assign  z", 2},
+      {"int (*p;", "Declare 6 error at strage assign ", 1},
+      {"register int r;", "Declare 7 error at strage assign ", 1},
+      {"extern int f(a);", "Declare 9 error at strage assign ", 1},
+      {"f(a) struct { int m; } *a; int m; { }", "Declare 13 error at strage assign ", 1},
+      {"f(a) struct { int m; } a; { }", "Declare 14 error at strage assign ", 1},
+      {"static int f() { }", "Declare 19 error at assign", 1},
+      {"int x {", "Declare 19 error at assign", 1},
+      {"int t[2] = {1 2};", "Declare 80 error at array strage assign ", 1},
+      {"int f(1) { }", "Argument not identical ", 1},
+      {"int f(a b) { }", "Not close error ", 1},
+      {"int a[3;", "Array Declare missing ']' assign ", 1},
+      {"int n;\nint a[n];", "Not Constant", 2},
+      {"f() { int a[2] = {1}; }", "Declare not in phase ", 1},
+      {"int v[2] = 3;", "Array Initialize missing left par", 1},
+      {"unsigned v[] = \"ab\";", "Array Initialize missing left par", 1},
+      {"int x;\nint x;", "Not identical assign 1 x", 2},
+      {"typedef float f;", " typedef define error ", 1},
+      {"int y;\ntypedef int y;", " typedef not ident error ", 2},
+      {"typedef struct tag { int x; } pt;", " typedef struct error ", 1},
+      {"typedef char byte;\ntypedef char byte;", " typedef struct error ", 2},
+      {"typedef struct { int x; } 5;", " typedef struct error ", 1},
+  };
+  for (const Case &c : cases) {
+    std::string out = messages(c.src);
+    EXPECT_NE(out.find(error_line(c.msg, c.line)), std::string::npos) << c.src << "\n" << out;
+  }
+}
+
+// The parameter declaration that names a member writes its kind first.
+TEST(Declarator, RejectedParameterTraces) {
+  EXPECT_NE(compile("f(a) struct { int m; } *a; int m; { }\n").src.find(";** AD -25\n"), std::string::npos);
+}
+
+TEST(Declarator, AddressOfANumberIsAnExpressionError) {
+  EXPECT_NE(messages("int t[1] = {&5};").find("\nERROR  5Expression error "), std::string::npos);
+}
+
+TEST(Declarator, InterruptMarksTheNextFunction) {
+  DeclRun r("interrupt x;");
+  EXPECT_EQ(iflg, 0);
+  DeclRun f("interrupt h() { }");
+  EXPECT_EQ(iflg, 1) << "set back once the function is done";
+}
