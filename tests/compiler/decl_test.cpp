@@ -344,3 +344,18 @@ TEST(Declarator, InterruptMarksTheNextFunction) {
   DeclRun f("interrupt h() { }");
   EXPECT_EQ(iflg, 1) << "set back once the function is done";
 }
+
+// A function abandoned in its parameter declarations leaves no chain behind: the next
+// function's map starts empty instead of running into released slots.
+TEST(Declarator, AbandonedFunctionLeavesNoChain) {
+  DeclRun r("f(a, b) int a; int 5; { }\nint x;\ng(c) { }");
+  EXPECT_NE(r.err().find(error_line("Declare 7 error at strage assign ", 1)), std::string::npos);
+  ASSERT_NE(r.local("c"), nullptr);
+  EXPECT_EQ(r.local("c")->lnk, -1);
+}
+
+TEST(Declarator, TraceComments) {
+  Compiled c = compile("struct pt { int x; } p;\nint a[2][3];\nint *;\nint last;\n", {"-Z"});
+  for (const char *want : {";** pt\n", ";Dim() 2\n;Dim() 6\n", ";* decl1 sym=64\n"})
+    EXPECT_NE(c.src.find(want), std::string::npos) << want;
+}

@@ -84,9 +84,12 @@ TEST(Storage, ScalarInitialiserIsDefinedThenRefused) {
 
 // An initialised array that is not of chars, ints, unsigneds or pointers.
 TEST(Storage, IllegalInitialisedElement) {
-  std::string out = compile("struct pt { int a; };\nstruct pt arr[1] = {1};\nint last;\n").run.out;
-  EXPECT_NE(out.find("\nERROR Error illegal "), std::string::npos) << out;
-  EXPECT_NE(out.find(" in line 2\n"), std::string::npos);
+  Compiled c = compile("struct pt { int a; };\nstruct pt arr[1] = {1};\nint arr;\nint last;\n");
+  EXPECT_EQ(c.run.out.find("\nERROR Error illegal "), 0u) << c.run.out;
+  EXPECT_NE(c.run.out.find(" in line 2\n"), std::string::npos);
+  // the refused declarator leaves no initialiser mark behind for the next one
+  EXPECT_EQ(c.run.status, 1) << c.run.out;
+  EXPECT_NE(c.src.find("\tDSEG\narr:\n\tDS\t2\n"), std::string::npos) << c.src;
 }
 
 TEST(Storage, LocalStaticIsPlacedLikeAGlobal) {
