@@ -15,11 +15,11 @@ for c in examples/*.c; do
   n=$(basename "$c" .c)
   (cd examples && ../build/tovik -A:"../$out" "$n") || echo "tovik $n: status $?"
 done
-# Programs that the driver can build and run now.
-if [ -x build/tovcc ] && [ -f examples/run.list ]; then
-  while read -r prog; do
-    [ -n "$prog" ] || continue
-    echo "== tovcc --run $prog"
-    build/tovcc --run -o "$out/$(basename "${prog%.*}").s19" "examples/$prog" || echo "exit status $?"
-  done < examples/run.list
-fi
+# The programs that run on the simulator now: assembly in the compiler's output style,
+# optimized by zarvo, assembled with the run-time library and run by tovsim.
+run() {
+  echo "== tovcc --run $*"
+  build/tovcc --run "$@" && echo "exit status 0" || echo "exit status $?"
+}
+run -o "$out/hello.s19" examples/hello.src
+run --irq-every 1000 -o "$out/tick.s19" examples/tick.src
