@@ -35,16 +35,7 @@ void compile(const std::string &src) {
     header();
     gtline();
     getch(0);
-    for (;;) {
-      try {
-        mode = MODE_TOPTOKEN;
-        gettoken(0);
-        mode = 1;
-        args = 0;
-        decl();
-      } catch (Resume &) {
-      }
-    }
+    compile_loop();
   } catch (CompileEnd &) {
   }
   if (soutf) fclose(soutf);

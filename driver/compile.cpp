@@ -137,7 +137,9 @@ void release_locals() {
   }
 }
 
-[[noreturn]] void compile_loop() {
+}  // namespace
+
+void compile_loop() {
   for (;;) {
     release_locals();
     for (;;) {
@@ -154,8 +156,6 @@ void release_locals() {
     }
   }
 }
-
-}  // namespace
 
 int tovik_main(int argc, char **argv) {
   reset_all();

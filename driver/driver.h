@@ -29,6 +29,7 @@ extern const char *AsM, *ErF, *CiN, *ReX;  // file extensions
 extern const char *const cname, *const version, *const company, *const dateid, *const makerid;
 
 int tovik_main(int argc, char **argv);     // the whole program; returns the exit status
+[[noreturn]] void compile_loop();          // external declarations until the report ends it
 
 // ---- diag.cpp: errors and the end of compilation ----
 constexpr int E_ORDINARY = 0;              // error codes
