@@ -6,7 +6,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 scripts/deps.sh
 cmake -S . -B build -DTOV_SANITIZE=OFF \
   -DTOV_SUBDIRS="optimizer;tools;lib;tests;bench" -DTOV_TEST_DIRS="compiler;optimizer;tools;run" >/dev/null
-cmake --build build -j "$jobs"
+cmake --build build -j "$jobs" --target tovik zarvo tovasm tovsim tovcc
 out=build/examples
 mkdir -p "$out"
 # The compiler on the C examples: assembly text in build/examples/.
