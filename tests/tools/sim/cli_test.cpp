@@ -53,6 +53,13 @@ TEST(Cli, ExitWordConsoleAndCycles) {
   EXPECT_EQ(o.err, "tovsim: exit 261 after 20 cycles\n");
 }
 
+TEST(Cli, ExitWordWithAZeroLowByteIsNoSuccess) {
+  std::string img = write_temp("w256.s19", simtest::image({0xCC, 0x01, 0x00, 0xFD, 0xFF, 0xD2}));
+  Outcome o = run_tovsim("'" + img + "'");
+  EXPECT_EQ(o.status, 255);
+  EXPECT_EQ(o.err, "tovsim: exit 256 after 8 cycles\n");
+}
+
 TEST(Cli, NegativeExitWordIsPrintedSigned) {
   std::string img = write_temp("neg.s19", simtest::image({0xCC, 0xFF, 0xFF, 0xFD, 0xFF, 0xD2}));
   Outcome o = run_tovsim("'" + img + "'");
