@@ -100,7 +100,7 @@ void Terror(int code, const char *msg) {
     throw CompileEnd{exit_status(errcnt)};
   }
   errfmt("\nERROR %s in line %d\n", msg, D(lineno));
-  errcnt++;
+  if (errcnt < INT16_MAX) errcnt++;  // a 16-bit count that wrapped would end as success
 }
 
 // Reports, replaces the rest of the line with the next source line and unwinds.

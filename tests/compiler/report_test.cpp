@@ -61,6 +61,16 @@ TEST(Report, ManyErrorsNeverWrapToSuccess) {
   EXPECT_EQ(s.tovik({"p"}).status, 254);
 }
 
+// More errors than a 16-bit count holds: the count stops at its top, never wraps to 0.
+TEST(Report, ErrorCountPast16BitsStaysAFailure) {
+  Scratch s;
+  std::string src = ";\n";
+  for (int i = 0; i < 32770; i++) src += "$\n";
+  s.write("p.c", src);
+  EXPECT_EQ(s.tovik({"p"}).status, 254);
+  EXPECT_NE(s.read("p.src").find(";* Error count\t  32767\n\tEND\n"), std::string::npos);
+}
+
 TEST(Report, TraceSwitches) {
   Scratch s;
   s.write("p.c", ";\n$\n;\n");
