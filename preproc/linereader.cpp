@@ -112,12 +112,13 @@ static void asm_block() {
   }
 }
 
-void gtline() {
+// Reads one line into the buffer; false for the lines of an #asm block.
+static bool read_line() {
   chptr = linebuf;
   linebuf[0] = 0;
   if (lpass) {
     asm_block();
-    return;
+    return false;
   }
   new_line();
   int n = 0;
@@ -176,7 +177,15 @@ void gtline() {
   linebuf[n] = 0;
   chptr = linebuf;
   if (debug == 0) errfmt("Gtline %s\n", linebuf);
-  if (linebuf[0] == '#') directive();
+  return true;
+}
+
+void gtline() {
+  while (read_line()) {
+    if (linebuf[0] == '#') return directive();
+    // A skipped line never reaches the lexer, even when an error left the skipping loop.
+    if (fdef[difdef].deadflg != 1) return;
+  }
 }
 
 i16 getch(int) {

@@ -108,6 +108,21 @@ TEST(LineReader, ConditionalRegions) {
   EXPECT_NE(out.find(echo(6) + "b1;\n"), std::string::npos);
 }
 
+// An error met while a region is skipped is reported, and the region stays skipped.
+TEST(LineReader, ErrorsInsideASkippedRegionLeaveItSkipped) {
+  struct { std::string inner, msg; } cases[] = {
+      {"#ifdef 9\n$ dead\n#endif\n", " Macro name error "},
+      {std::string(258, '$') + "\n$ dead\n", " Sorry too long line not compiled "},
+  };
+  for (const auto &c : cases) {
+    Scratch s;
+    s.write("p.c", ";\n#ifdef X\n" + c.inner + "$ dead\n#endif\n;\n");
+    RunResult r = s.tovik({"p"});
+    EXPECT_EQ(r.out, "\nERROR " + c.msg + " in line 3\n") << c.inner;
+    EXPECT_EQ(r.status, 1) << c.inner;
+  }
+}
+
 TEST(LineReader, DirectiveErrors) {
   struct { const char *line; const char *msg; } cases[] = {
       {"#else", " Too many #else "}, {"#endif", " Too many #endif "},
