@@ -44,8 +44,8 @@ i16 escape(int) {
     }
     return static_cast<int8_t>(v);
   }
-  if (ch == '\n' || ch == 0) error(E_ORDINARY, " Escape sequence error ");
-  int c = ch;
+  if (ch == 0) error(E_ORDINARY, " Escape sequence error ");
+  int c = ch;  // a newline after the backslash stands for itself
   getch(0);
   switch (c) {
     case 'b': return 8;

@@ -54,10 +54,10 @@ TEST(Lexer, LongNamesAreOneNameToFifteenCharacters) {
 
 TEST(Lexer, ErrorsCostTheRestOfTheLine) {
   std::string out;
-  auto t = lex("'ab' x\na$b y\n'\\\nz\n", &out);
+  auto t = lex("'ab' x\na$b y\n'\nz\n", &out);
   std::vector<int> got;
   for (auto &k : t) got.push_back(k.code);
-  // " Not '" and the Symbol Error each drop their line; the escape at the newline too
+  // " Not '" and the Symbol Error each drop their line; so does a newline in a constant
   EXPECT_EQ(got, (std::vector<int>{9999, -26, 9999, 9999, -26}));
 }
 
@@ -92,6 +92,18 @@ TEST(Lexer, StringEscapesAndUnterminatedString) {
   EXPECT_EQ(t[2].code, 9999);
   EXPECT_EQ(t[3].code, T_SEMI);
   EXPECT_NE(out.find("S0:\n\tDB\t97,9,98,0,99,34,0\n"), std::string::npos);
+}
+
+// After a backslash every character stands for itself, a newline too: the literal
+// goes on with the next line.
+TEST(Lexer, BackslashNewlineIsANewlineCharacter) {
+  std::string out;
+  auto t = lex("\"ab\\\ncd\";\n'\\\n';\n", &out);
+  ASSERT_EQ(t.size(), 4u);
+  EXPECT_EQ(t[0].code, T_STRING);
+  EXPECT_EQ(t[2].code, T_NUMBER);
+  EXPECT_EQ(t[2].value, 10);
+  EXPECT_NE(out.find("S0:\n\tDB\t97,98,10,99,100,0\n"), std::string::npos) << out;
 }
 
 TEST(Lexer, PooledLiteralSharesTheFirstLabel) {
