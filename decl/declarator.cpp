@@ -105,6 +105,13 @@ void initialiser(int slot, int t, int n) {
   gettoken(0);
 }
 
+// Brackets inside parentheses, as in int (*fp[1])() = {&f}: the initialiser follows
+// the whole declarator and fills the array it makes.
+void late_initialiser(int slot) {
+  if (sym != T_ASSIGN || car(type) != TY_ARRAY || ntable[slot]->yobi == 1) return;
+  initialiser(slot, cadr(type), caddr(type));
+}
+
 // One or more bracket pairs, multiplied into one count, and an optional initialiser.
 void array_suffix(int slot) {
   int t = type;
@@ -249,6 +256,7 @@ void decl() {
     else if (mode == MD_EXTERN) mode = MD_FILE;
     return;
   }
+  late_initialiser(slot);
   def(slot);
   while (sym == T_COMMA) {
     gettoken(0);
@@ -256,6 +264,7 @@ void decl() {
     slot = decl0();
     reverse(base);
     if (args != 0) error(E_ORDINARY, "Declare 4 error at strage assign ");
+    late_initialiser(slot);
     def(slot);
   }
   if (sym != T_SEMI) {

@@ -113,3 +113,16 @@ TEST(Storage, AbsoluteSections) {
   };
   EXPECT_EQ(compile(source_of(lines)).src, echoed(lines) + summary(0, 3, 0, 0, 0));
 }
+
+// Brackets inside parentheses: the initialiser after the whole declarator fills the array.
+TEST(Storage, InitialiserAfterAParenthesisedArray) {
+  std::vector<Line> lines = {
+      {"extern int f();", "\tEXTERN\t_f\n"},
+      {"int (*fp[1])() = {&f};", "\tGLOBAL\tfp\n\tCSEG\nfp:\n\t.DBYTE\t_f\n"},
+      {"int (a[2]) = {1, 2} = {3};", "\tGLOBAL\ta\na:\n\t.DBYTE\t1\n\t.DBYTE\t2\n"},
+      {"char (s[]) = \"ab\";", "\tGLOBAL\ts\ns:\n\tDB\t97\n\tDB\t98\n\tDB\t0\n"},
+  };
+  Compiled c = compile(source_of(lines));
+  EXPECT_EQ(c.run.out, error_line("Declare 5 error at strage assign  a", 3));
+  EXPECT_EQ(c.src, echoed(lines) + summary(0, 2 + 3 + 4, 0, 0, 1));
+}
