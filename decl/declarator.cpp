@@ -81,7 +81,10 @@ void initialiser(int slot, int t, int n) {
           snprintf(emsg, sizeof emsg, " 5Expression error %d", D(car(sym)));
           error(E_ORDINARY, emsg);
         }
-        chain = chain3(T_IDENT, symno, chain);
+        // in a function, a name it has not declared is the global one
+        i16 s = symno;
+        if (s >= LOCAL_BASE && sc_new(ntable[s]->sc)) s = symno1;
+        chain = chain3(T_IDENT, s, chain);
       } else {
         chain = chain3(T_STRING, caddddr(symno), chain);
       }

@@ -126,3 +126,10 @@ TEST(Storage, InitialiserAfterAParenthesisedArray) {
   EXPECT_EQ(c.run.out, error_line("Declare 5 error at strage assign  a", 3));
   EXPECT_EQ(c.src, echoed(lines) + summary(0, 2 + 3 + 4, 0, 0, 1));
 }
+
+// A local static's &name that the function has not declared names the global: a
+// function by its label with "_".
+TEST(Storage, LocalStaticTakesTheAddressOfAGlobal) {
+  std::string out = compile("extern int g();\nint gx;\nf() { static int *t[3] = {&g, &gx, &t}; }\n").src;
+  EXPECT_NE(out.find("t:\n\t.DBYTE\t_g\n\t.DBYTE\tgx\n\t.DBYTE\tt\n"), std::string::npos) << out;
+}
