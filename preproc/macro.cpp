@@ -85,7 +85,13 @@ struct tm host_time() {
 const char *predefined_text(int code) {
   struct tm t = host_time();
   switch (code) {
-    case M_FILE: snprintf(prebuf, sizeof prebuf, "\"%s\"", fstr[fdep].c_str()); break;
+    case M_FILE: {
+      static std::string longname;  // a path that does not fit the buffer keeps its quotes
+      longname = "\"" + fstr[fdep] + "\"";
+      if (longname.size() >= sizeof prebuf) return longname.c_str();
+      snprintf(prebuf, sizeof prebuf, "%s", longname.c_str());
+      break;
+    }
     case M_LINE: snprintf(prebuf, sizeof prebuf, "\"%d\"", D(lineno)); break;
     case M_TIME: snprintf(prebuf, sizeof prebuf, "\"%02d:%02d:%02d\"", t.tm_hour, t.tm_min, t.tm_sec); break;
     default:

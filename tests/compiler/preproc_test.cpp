@@ -123,6 +123,20 @@ TEST(LineReader, ErrorsInsideASkippedRegionLeaveItSkipped) {
   }
 }
 
+// __FILE__ is the path as opened, however long it is.
+TEST(LineReader, FileNameOfAnyLength) {
+  Scratch s;
+  std::string dir = std::string(200, 'd'), file = std::string(150, 'f') + ".h";
+  std::string path = dir + "/" + file;
+  s.write(path, "char n[] = __FILE__;\n");
+  s.write("p.c", ";\n#include \"" + file + "\"\n;\n");
+  RunResult r = s.tovik({"-I" + dir, "p"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  std::string want = "n:\n";  // one DB line a byte, the zero last
+  for (char c : path) want += "\tDB\t" + std::to_string(c) + "\n";
+  EXPECT_NE(s.read("p.src").find(want + "\tDB\t0\n"), std::string::npos);
+}
+
 TEST(LineReader, DirectiveErrors) {
   struct { const char *line; const char *msg; } cases[] = {
       {"#else", " Too many #else "}, {"#endif", " Too many #endif "},
