@@ -26,10 +26,11 @@ void join(int slot) {
 // The elements of an initialised array, one DB or .DBYTE line each, in source order.
 void initialiser_lines(const char *nm) {
   int elem = cadr(type);
+  bool array = car(type) == TY_ARRAY;  // only an array's list holds the chain
   const char *dir;
-  if (elem == TY_CHAR) {
+  if (array && elem == TY_CHAR) {
     dir = obj[O_DB];
-  } else if (elem == TY_INT || elem == TY_UNSIGNED || car(elem) == TY_PTR) {
+  } else if (array && (elem == TY_INT || elem == TY_UNSIGNED || car(elem) == TY_PTR)) {
     dir = obj[O_DBYTE];
   } else {
     if (debug == 0) errfmt(";* Ad %d %d %s\n", D(car(elem)), D(cadr(elem)), nm);

@@ -133,3 +133,11 @@ TEST(Storage, LocalStaticTakesTheAddressOfAGlobal) {
   std::string out = compile("extern int g();\nint gx;\nf() { static int *t[3] = {&g, &gx, &t}; }\n").src;
   EXPECT_NE(out.find("t:\n\t.DBYTE\t_g\n\t.DBYTE\tgx\n\t.DBYTE\tt\n"), std::string::npos) << out;
 }
+
+// Brackets under two pointers: the object is a pointer, which holds no initialiser.
+TEST(Storage, InitialisedPointerIsRefused) {
+  Compiled c = compile("int (**p)[2] = {1, 2};\nint last;\n");
+  EXPECT_EQ(c.run.out.find("\nERROR Error illegal "), 0u) << c.run.out;
+  EXPECT_NE(c.run.out.find(" in line 1\n"), std::string::npos) << c.run.out;
+  EXPECT_EQ(c.src.find("DBYTE"), std::string::npos) << c.src;
+}
