@@ -39,6 +39,9 @@ static void setlen(int n, int d) {
   }
 }
 
+// "!name": a direct-page address, as zarvo itself marks one.
+static bool marked(const std::string& s) { return s.size() > 1 && s[0] == '!' && isname(s.substr(1)); }
+
 // "$", "$+n", "$-n": an address relative to the branch itself.
 static bool locrel(const std::string& s) {
   return !s.empty() && s[0] == '$' && (s.size() == 1 || s[1] == '+' || s[1] == '-');
@@ -58,6 +61,10 @@ void br(int n) {
   if (isjump(n)) {
     // indexed JMP/JSR is two bytes whatever names the offset, and is never a branch target
     if (ixrcg(r.ope)) {
+      pc[mflg] += 2;
+      return;
+    }
+    if (n == M_JSR && marked(r.ope)) {
       pc[mflg] += 2;
       return;
     }
@@ -89,6 +96,12 @@ void br(int n) {
   }
   int d = 200;
   if (l.mflg == mflg) d = static_cast<uint16_t>(pc[mflg] - l.pc[mflg]) - (isjump(n) ? 1 : 0);
+  if (n == M_BSR && l.dflg == 1 && d > 128) {
+    // the long call into the direct page is a direct JSR, two bytes as well
+    r.nmnc = convnm[n];
+    putex(r.ope);
+    return;
+  }
   setlen(n, d);
 }
 
@@ -108,6 +121,8 @@ void gn(int n) {
     size = 2;
   } else if (n >= M_NODIRECT && n < M_MEM16) {
     size = 3;
+  } else if (marked(r.ope)) {
+    size = 2;
   } else if (isname(r.ope)) {
     std::string name;
     int k = findlb(r.ope, name);

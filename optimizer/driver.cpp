@@ -26,7 +26,7 @@ static void dispatch(int n) {
     as(n);
 }
 
-int optimize(FILE* in, FILE* out) {
+int optimize(FILE* in, FILE* out, std::vector<LabelRec>* labels) {
   zinit();
   fin = in;
   fout = out;
@@ -54,6 +54,7 @@ int optimize(FILE* in, FILE* out) {
     fputs("overflow of external symbols\n", stderr);
     status = 23;
   }
+  if (labels) labels->assign(label.begin(), label.begin() + lbc);
   line = std::vector<LineRec>{};
   tblfree();
   return status;

@@ -142,7 +142,9 @@ void putex(std::string& ope);
 // ---- driver.cpp ----------------------------------------------------------
 
 void zinit();
-int optimize(FILE* in, FILE* out);  // one pass; 0, 22 or 23
+// One pass; 0, 22 or 23. labels, when given, receives the label table as it
+// stands at the end (the addresses of the text as written).
+int optimize(FILE* in, FILE* out, std::vector<LabelRec>* labels = nullptr);
 int run(int argc, char** argv);     // the whole program; its exit status
 
 }  // namespace zarvo

@@ -96,6 +96,14 @@ TEST(Sizes, InstructionsAndDirectivesCountTheirBytes) {
       {"\tEXTERN\t_e\n", "\tLDAA\t_e", 3, ""},
       {direct, "\tLDAA\t_a", 2, "\tLDAA\t!_a"},
       {direct, "\tJSR\t_f", 2, "\tJSR\t!_f"},
+      // a far BSR into the direct page becomes the two-byte direct JSR
+      {direct, "\tBSR\t_f", 2, "\tJSR\t!_f"},
+      // the direct page as already marked (zarvo's own output run again)
+      {"", "\tLDAA\t!_d", 2, ""},
+      {"", "\tSTD\t!_d+1", 2, ""},
+      {"", "\tLDX\t!_d", 2, ""},
+      {"", "\tJSR\t!_f", 2, ""},
+      {"", "\tAIM\t#$0F,!_x", 3, ""},
       {"", "\tJMP\t0,X", 2, ""},
       {"", "\tJMP\t_t,X", 2, ""},
       {"", "\tJMP\t$9000", 3, ""},

@@ -3,15 +3,18 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "optimizer/zarvo.h"
 
-inline std::string zrun(const std::string& in, int* status = nullptr) {
+// labels, when given, receives zarvo's label table at the end of the run.
+inline std::string zrun(const std::string& in, int* status = nullptr,
+                        std::vector<zarvo::LabelRec>* labels = nullptr) {
   FILE* fi = tmpfile();
   FILE* fo = tmpfile();
   fwrite(in.data(), 1, in.size(), fi);
   rewind(fi);
-  int st = zarvo::optimize(fi, fo);
+  int st = zarvo::optimize(fi, fo, labels);
   if (status) *status = st;
   fflush(fo);
   rewind(fo);
