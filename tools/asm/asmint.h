@@ -143,12 +143,12 @@ std::unique_ptr<Unit> assemble_unit(const Source &src, const Options &opt, Repor
 // ---- the optimizer's size model (zarvo.cpp)
 
 // Bytes the optimizer counts for an instruction or directive line of a code section, as it
-// splits the line: mnemonic, operand up to the first blank or tab. direct_name tells whether
-// a name is one the optimizer has recorded as lying in the direct page.
+// splits the line: mnemonic, operand up to the first blank or tab, the rest. direct_name
+// tells whether a name is one the optimizer has recorded as lying in the direct page.
 struct ZarvoLine {
-  bool has_label = false;
   std::string mnemonic;
   std::string operand;
+  std::string rest;
 };
 long zarvo_count(const ZarvoLine &l, bool (*direct_name)(const std::string &, const void *),
                  const void *ctx);

@@ -254,7 +254,6 @@ void Assembler::do_line(const std::string &raw, int depth) {
       error("bad label " + label);
       label.clear();
     }
-    zl.has_label = true;
   } else if (!blank(raw[0])) {
     error("a line must begin with a label, a blank, a tab or \";\"");
     u.list.push_back(ll);
@@ -277,8 +276,13 @@ void Assembler::do_line(const std::string &raw, int depth) {
     size_t z = o0;
     while (z < raw.size() && !blank(raw[z])) z++;
     zl.operand = raw.substr(o0, z - o0);
+    zl.rest = raw.substr(z);
   }
-  zl.mnemonic = mnemonic;
+  {
+    size_t z = m0;  // the optimizer's mnemonic runs to the first blank or tab
+    while (z < raw.size() && !blank(raw[z])) z++;
+    zl.mnemonic = raw.substr(m0, z - m0);
+  }
 
   const OpRow *r = mnemonic.empty() ? nullptr : find_op(mnemonic);
   if (!mnemonic.empty() && !r) {
@@ -437,8 +441,10 @@ void Assembler::directive(const OpRow &r, const std::string &mn, const std::stri
     for (const std::string &item : split_items(operand)) {
       if (num != ZN_DBYTE && item.size() >= 2 && item[0] == '\'' && item.back() == '\'' &&
           item.size() != 3) {
-        for (size_t k = 1; k + 1 < item.size(); k++)
+        for (size_t k = 1; k + 1 < item.size(); k++) {
           put(static_cast<int16_t>(static_cast<unsigned char>(item[k])));
+          if (item[k] == '\'' && item[k + 1] == '\'') k++;  // '' stands for one quote
+        }
         continue;
       }
       Expr e;

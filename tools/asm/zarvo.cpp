@@ -2,6 +2,7 @@
 // size with this count and warns where they differ, because a branch shortened over such
 // a line may no longer reach its label.
 #include "asmint.h"
+#include "optimizer/zarvo.h"
 
 namespace tovasm {
 
@@ -54,38 +55,30 @@ std::string getname(const std::string &op) {
   return op.substr(i, j - i);
 }
 
-long nfactor(const std::string &op) {
-  long n = 0;
-  if (!op.empty() && op[0] == '\'') {
-    bool inside = false;
-    for (char c : op) {
-      if (c == '\'') inside = !inside;
-      else if (inside) n++;
-    }
-    return n;
-  }
-  for (char c : op)
-    if (c == ',') n++;
-  return n + 1;
+// Items of DB, DC and .DBYTE, counted by the optimizer's own routine.
+long nfactor(const std::string &op, const std::string &rest) {
+  zarvo::LineRec r;
+  r.ope = op;
+  r.comnt = rest;
+  return zarvo::nfactor(r);
 }
 
 }  // namespace
 
 long zarvo_count(const ZarvoLine &l, bool (*direct_name)(const std::string &, const void *),
                  const void *ctx) {
-  if (l.has_label) return 0;  // an instruction on a label line is not counted
   const OpRow *r = find_op(l.mnemonic);
   if (!r || r->number == ZN_UNKNOWN) return 0;
   const std::string &op = l.operand;
   const int num = r->number;
-  const bool marked = op.find('!') != std::string::npos;  // the optimizer chose direct
+  const bool marked = op.size() > 1 && op[0] == '!' && is_name(op.substr(1));  // direct
   auto dflg = [&] { return direct_name(getname(op), ctx); };
   switch (r->cls) {
     case MC_BRANCH:
       if (num == ZN_BRN) return 2;
       if (num != ZN_JMP && num != ZN_JSR) return 2;
+      if (indexed(op)) return 2;
       if (is_number(op)) {
-        if (indexed(op)) return 2;
         return (num == ZN_JSR && atb(op) < 256) ? 2 : 3;
       }
       if (num == ZN_JSR && (marked || (is_name(op) && dflg()))) return 2;
@@ -95,9 +88,9 @@ long zarvo_count(const ZarvoLine &l, bool (*direct_name)(const std::string &, co
     case MC_MEM16: {
       const bool rmw = r->cls == MC_RMW;
       if (!op.empty() && op[0] == '#') return r->cls == MC_MEM16 ? 3 : 2;
+      if (indexed(op)) return 2;  // whatever the offset is written as
       if (marked && !rmw) return 2;
       if (is_number(op)) {
-        if (indexed(op)) return 2;
         if (!rmw && atb(op) < 256) return 2;
         return 3;
       }
@@ -109,8 +102,8 @@ long zarvo_count(const ZarvoLine &l, bool (*direct_name)(const std::string &, co
     case MC_INHERENT:
       return 1;
     case MC_DIRECTIVE:
-      if (num == ZN_DB || num == ZN_DC) return nfactor(op);
-      if (num == ZN_DBYTE) return 2 * nfactor(op);
+      if (num == ZN_DB || num == ZN_DC) return nfactor(op, l.rest);
+      if (num == ZN_DBYTE) return 2 * nfactor(op, l.rest);
       if (num == ZN_DS) return atb(op);
       return 0;
   }

@@ -58,6 +58,7 @@ TEST(Lines, CompilerLineForms) {
       {"", "\t;** \tL3", ""},
       {"", ";*** \t      1\tint x;\n;* Used stack size ===4 Byte===\n", ""},
       {"", "\tDB\t104,105,0", "68 69 00"},
+      {"", "\tDB\t'it''s',0", "69 74 27 73 00"},
       {"", "\tDB\t300", "2C", "", true},
       {"", "\t.DBYTE\tt", "80 00"},
       {"", "\t.DBYTE\tS0", "80 02", "S0:\n\tDB\t0\n"},
@@ -165,15 +166,20 @@ TEST(Lines, OpcodesAgreeWithTheSimulator) {
 // Lines whose size the optimizer would count otherwise are pointed out.
 TEST(Lines, SizesTheOptimizerCountsOtherwiseAreWarned) {
   const char *const differing[] = {
-      "\tCLR\toff,X\noff\tEQU\t3\n",  // a name with ,X: counted as three bytes
-      "here\tNOP\n",                  // an instruction on a label line is not counted
-      "\tDB\t'a b'\n",                // the optimizer's operand ends at the blank
+      "\tDS\t2+3\n",  // the optimizer reads one plain number only
+      "\tNOP;x\n",     // its mnemonic runs to the first blank: NOP;x is no word it knows
   };
   for (const char *t : differing) {
     tovasm::Program p = assemble(std::string("\tCSEG\n") + t);
     EXPECT_NE(messages(p).find("warning: the optimizer counts"), std::string::npos) << t;
   }
-  tovasm::Program same = assemble("\tCSEG\nlbl\tEQU\t1\n\tLDAA\tlbl\n\tLDAA\t3,X\n\tDB\t'ab'\n");
+  tovasm::Program same = assemble(
+      "\tCSEG\nlbl\tEQU\t1\n\tLDAA\tlbl\n\tLDAA\t3,X\n\tDB\t'ab'\n"
+      "\tCLR\toff,X\noff\tEQU\t3\n"      // indexed, whatever names the offset
+      "here\tNOP\nthere:\tLDAA\t#1\n"     // an instruction on a label line counts
+      "\tDB\t'a b'\n\tDB\t'ab',0,'c'\n"  // quoted items, a blank inside quotes
+      "\tDB\t'it''s'\n"                  // '' is one quote
+      "\tLDAA\t!late\n\tJSR\t!late\nlate\tEQU\t7\n");
   EXPECT_EQ(messages(same), "");
 }
 
