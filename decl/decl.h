@@ -19,6 +19,14 @@ enum : int16_t {                           // parser `mode` of a declaration
   MD_LEXTERN = 11, MD_STATIC = 12, MD_EXTERN = 13,
 };
 extern i16 args;                           // running parameter offset of a declarator
+extern i16 declnest;                       // nesting of declarators, structures and size expressions
+constexpr int MAXDECLNEST = 200;
+
+// Counts one level of nesting for the life of the object; too deep is an error, not a crash.
+struct DeclNest {
+  DeclNest();
+  ~DeclNest() { declnest--; }
+};
 
 void decl();
 i16 decl0();

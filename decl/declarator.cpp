@@ -4,6 +4,12 @@
 #include "driver/tovik.h"
 
 i16 args;
+i16 declnest;
+
+DeclNest::DeclNest() {
+  if (declnest >= MAXDECLNEST) error(E_ORDINARY, " Declaration nesting too deep ");
+  declnest++;
+}
 
 namespace {
 
@@ -21,6 +27,7 @@ void restore_mode() {
 i16 constant_sum();
 
 i16 constant_term() {
+  DeclNest nest;
   i16 v;
   if (sym == T_NUMBER) {
     v = symval;
@@ -278,6 +285,7 @@ void decl() {
 }
 
 i16 decl0() {
+  DeclNest nest;
   if (sym != T_STAR) return decl1();
   gettoken(0);
   i16 slot = decl0();

@@ -37,6 +37,7 @@ i16 tag_type(int code) {
 }  // namespace
 
 i16 sdecl(int code) {
+  DeclNest nest;
   i16 saved_mode = mode;
   i16 saved_disp = disp;
   disp = 0;

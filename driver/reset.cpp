@@ -61,7 +61,7 @@ void reset_all() {
   memset(heap, 0, sizeof heap);
   gfree = 1;
   lfree = HEAPSIZE;
-  type = args = gpc = bpc = exc = disp = ARGC = 0;
+  type = args = gpc = bpc = exc = disp = ARGC = declnest = 0;
   vptr = -1;
   ifunc = 0;
   iflg = 1;

@@ -359,3 +359,27 @@ TEST(Declarator, TraceComments) {
   for (const char *want : {";** pt\n", ";Dim() 2\n;Dim() 6\n", ";* decl1 sym=64\n"})
     EXPECT_NE(c.src.find(want), std::string::npos) << want;
 }
+
+// Nesting deeper than the parser keeps track of is an error, never a stack overflow.
+TEST(Declarator, DeepNestingIsAnError) {
+  const std::string deep[] = {
+      "int " + std::string(400, '(') + "x" + std::string(400, ')') + ";",
+      "int a[" + std::string(400, '(') + "1" + std::string(400, ')') + "];",
+  };
+  for (const std::string &line : deep) {
+    std::string src;
+    for (size_t i = 0; i < line.size(); i += 200) src += line.substr(i, 200) + "\n";
+    Compiled c = compile(src + "int after;\n");
+    EXPECT_NE(c.run.out.find(" Declaration nesting too deep "), std::string::npos);
+    EXPECT_GT(c.run.status, 0);
+    EXPECT_LT(c.run.status, 255);
+    EXPECT_NE(c.src.find("after:\n"), std::string::npos);
+  }
+  std::string structs;
+  for (int i = 0; i < 300; i++) structs += "struct {\n";
+  structs += "int z;\n";
+  for (int i = 0; i < 300; i++) structs += "} m;\n";
+  Compiled s = compile(structs + "int after;\n");
+  EXPECT_NE(s.run.out.find(" Declaration nesting too deep "), std::string::npos);
+  EXPECT_NE(s.src.find("after:\n"), std::string::npos);
+}
