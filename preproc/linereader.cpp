@@ -96,6 +96,7 @@ static void asm_block() {
         if (any) break;
         if (end_of_file()) continue;
       }
+      if (c == 0) continue;  // NUL bytes carry nothing here either
       any = true;
       raw += static_cast<char>(c);
     }

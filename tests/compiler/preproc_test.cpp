@@ -189,6 +189,14 @@ TEST(LineReader, AsmBlocksAreCopiedVerbatim) {
                               "\n" + summary(0, 0, 0, 0, 0));
 }
 
+TEST(LineReader, NulBytesInAnAsmBlockAreDropped) {
+  Scratch s;
+  s.write("p.c", std::string(";\n#asm\n\tNOP\0\n#endasm\n;\n", 23));
+  ASSERT_EQ(s.tovik({"p"}).status, 0);
+  EXPECT_EQ(body(s, "p"), echo(1) + ";\n" + echo(2) + "#asm\n" + "\tNOP\n" + echo(4) + "#endasm\n" +
+                              echo(5) + ";\n" + echo(6) + "\n" + summary(0, 0, 0, 0, 0));
+}
+
 TEST(LineReader, PragmasSwitchSectionsAndPlaceOrigins) {
   Scratch s;
   s.write("p.c", ";\n#pragma acode\n#pragma acode\n#pragma origin 0x100+0x10*2\n#pragma rcode\n"
