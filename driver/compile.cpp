@@ -71,7 +71,8 @@ void open_source(const char *src) {
       throw Fatal{20};
     }
   }
-  std::string out = omode ? opath + "/" + src + "." + AsM : std::string(src) + "." + AsM;
+  // -A with no directory names the current one, never the root of the file system
+  std::string out = omode && !opath.empty() ? opath + "/" + src + "." + AsM : std::string(src) + "." + AsM;
   soutf = fopen(out.c_str(), "w");
   if (!soutf) {
     fprintf(stderr, "Output Path Open error\n");

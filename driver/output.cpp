@@ -29,7 +29,9 @@ void objini() {
   for (size_t i = 0; i < sizeof templates / sizeof *templates; i++) obj[i] = templates[i];
 }
 
+// Nothing is written before the output file is open (an error while -D options are read).
 void outf(const char *fmt, ...) {
+  if (!soutf) return;
   va_list ap;
   va_start(ap, fmt);
   vfprintf(soutf, fmt, ap);
@@ -37,6 +39,7 @@ void outf(const char *fmt, ...) {
 }
 
 void errfmt(const char *fmt, ...) {
+  if (!errf) return;
   va_list ap;
   va_start(ap, fmt);
   vfprintf(errf, fmt, ap);
@@ -44,6 +47,7 @@ void errfmt(const char *fmt, ...) {
 }
 
 void out_obj(int index, ...) {
+  if (!soutf) return;
   va_list ap;
   va_start(ap, index);
   vfprintf(soutf, obj[index], ap);

@@ -57,7 +57,7 @@ static void new_line() {
 
 // Echo one character, folding a line that has grown past column 101.
 static void echo(int c) {
-  fputc(c, soutf);
+  if (soutf) fputc(c, soutf);
   if (c == '\t') hpos = static_cast<i16>((hpos / 8 + 1) * 8);
   else hpos++;
   if (hpos > 101) {
@@ -173,7 +173,7 @@ static bool read_line() {
     csv = static_cast<char>(c);
   }
   csv = '\n';
-  fputc('\n', soutf);
+  outf("\n");
   linebuf[n++] = '\n';
   linebuf[n] = 0;
   chptr = linebuf;

@@ -137,3 +137,22 @@ TEST(Driver, UnterminatedCommentAndBinaryInputEndCleanly) {
   EXPECT_GT(j.status, 0);
   EXPECT_LT(j.status, 255);
 }
+
+TEST(Driver, OutputOptionWithoutDirectoryMeansTheCurrentOne) {
+  Scratch s;
+  s.write("p.c", ";\n");
+  EXPECT_EQ(s.tovik({"-A", "p"}).status, 0);
+  EXPECT_TRUE(s.exists("p.src"));
+}
+
+TEST(Driver, ErrorsWhileOptionsAreReadCrashNothing) {
+  Scratch s;
+  s.write("p.c", ";\n");
+  std::vector<std::string> args;
+  for (int i = 0; i < 2100; i++) args.push_back("-DM" + std::to_string(i));
+  args.push_back("p");
+  RunResult r = s.tovik(args);
+  EXPECT_NE(r.out.find("Character heap Over flow "), std::string::npos);
+  EXPECT_GT(r.status, 0);
+  EXPECT_LT(r.status, 255);
+}

@@ -63,9 +63,9 @@ std::string find_tool(const std::string &name) {
   size_t pos = 0;
   while (pos <= p.size()) {
     size_t e = p.find(':', pos);
-    std::string dir = p.substr(pos, e == std::string::npos ? std::string::npos : e - pos);
-    if (dir.empty()) dir = ".";
-    if (executable(fs::path(dir) / name)) return (fs::path(dir) / name).string();
+    std::string part = p.substr(pos, e == std::string::npos ? std::string::npos : e - pos);
+    fs::path dir = part.empty() ? fs::path(".") : fs::path(part);  // an empty entry is "."
+    if (executable(dir / name)) return (dir / name).string();
     if (e == std::string::npos) break;
     pos = e + 1;
   }
