@@ -10,7 +10,7 @@ interrupt tick()
 /* The IRQ1 vector, placed at its address in ROM. */
 #pragma acode
 #pragma origin 0xFFF8
-int *irqvec[1] = { &tick };
+int (*irqvec[1])() = { &tick };
 #pragma rcode
 
 main()
