@@ -49,7 +49,7 @@ RunResult Scratch::tovik(const std::vector<std::string> &args, const std::string
   write(".stdin", in);
   std::string cmd = "cd " + quote(dir_) + " && env -u INCLUDE";
   for (auto &[k, v] : env) cmd += " " + quote(k + "=" + v);
-  cmd += " " + quote(TOVIK_BIN);
+  cmd += " timeout 60 " + quote(TOVIK_BIN);  // a hang shows as status 124
   for (auto &a : args) cmd += " " + quote(a);
   cmd += " <.stdin >.stdout 2>.stderr";
   int rc = std::system(cmd.c_str());
