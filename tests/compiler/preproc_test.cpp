@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <unistd.h>
 
 #include "driver/tovik.h"
 #include "harness.h"
@@ -254,4 +255,34 @@ TEST(LineReader, SlashAndStarOnTwoLinesOpenNoComment) {
   std::vector<int> got;
   for (auto &k : t) got.push_back(k.code);
   EXPECT_EQ(got, (std::vector<int>{-26, 26, 24, -26, 64}));
+}
+
+TEST(LineReader, LastLineWithoutNewlineIsCompiled) {
+  Scratch s;
+  s.write("p.c", ";\nint last;");
+  ASSERT_EQ(s.tovik({"p"}).status, 0);
+  EXPECT_NE(s.read("p.src").find(echo(2) + "int last;\n"), std::string::npos);
+  EXPECT_NE(s.read("p.src").find("last:\n\tDS\t2\n"), std::string::npos);
+}
+
+TEST(LineReader, DirectiveBetweenJoinedLiteralsLeavesTheLiteralWhole) {
+  std::string out;
+  auto t = lex("\"ab\"\n#define Q 12345\n\"cd\";\n", &out);
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_NE(out.find("S0:\n\tDB\t97,98,99,100,0\n"), std::string::npos) << out;
+}
+
+// With no include directory only the name is tried, never "/name" at the root.
+TEST(LineReader, NoIncludeDirectoryTriesOnlyTheName) {
+  std::string probe = "tovik_probe_" + std::to_string(getpid()) + ".h";
+  FILE *f = fopen(("/" + probe).c_str(), "w");
+  if (!f) GTEST_SKIP() << "the root folder is not writable here";
+  fputs("$\n", f);
+  fclose(f);
+  Scratch s;
+  s.write("p.c", ";\n#include \"" + probe + "\"\n;\n");
+  RunResult r = s.tovik({"p"});
+  remove(("/" + probe).c_str());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "Open failed " + probe + "\n");
 }
