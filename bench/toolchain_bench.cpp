@@ -22,19 +22,11 @@ std::string declarations(int n) {
 
 // One compilation of an in-memory source, up to its end-of-compilation report.
 void compile(const std::string &src) {
-  reset_all();
-  objini();
-  sinit(0);
   FILE *in = fmemopen(const_cast<char *>(src.data()), src.size(), "r");
-  soutf = fopen("/dev/null", "w");
-  errf = fopen("/dev/null", "w");
-  fnp[0].fp = in;
-  fstr[0] = "bench.c";
-  comment = 1;
+  start_stream(in, "bench.c", fopen("/dev/null", "w"), fopen("/dev/null", "w"));
   try {
     header();
-    gtline();
-    getch(0);
+    first_line();
     compile_loop();
   } catch (CompileEnd &) {
   }

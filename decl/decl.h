@@ -38,7 +38,6 @@ extern i16 gpc;                            // global segment size
 extern i16 bpc;                            // direct page size
 extern i16 exc;                            // bytes of external objects
 
-bool sc_new(int sc);                       // free, named or released: nothing declared
 void def(int slot);
 
 // ---- structs.cpp ----

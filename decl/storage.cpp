@@ -5,7 +5,6 @@ i16 gpc;
 i16 bpc;
 i16 exc;
 
-bool sc_new(int sc) { return sc == SC_FREE || sc == SC_NAMED || sc == SC_RELEASED; }
 
 namespace {
 

@@ -128,7 +128,8 @@ void label_tables() {
   lblink(-1);
 }
 
-// Step 1 of the loop: the local and macro-parameter slots become free again.
+}  // namespace
+
 void release_locals() {
   for (int s = LOCAL_BASE; s < NSLOTS; s++) {
     if (!ntable[s]) continue;
@@ -138,7 +139,26 @@ void release_locals() {
   }
 }
 
-}  // namespace
+void first_line() {
+  try {
+    gtline();
+    getch(0);
+  } catch (Resume &) {
+    // an error on the first line was reported; the loop starts on the next one
+  }
+}
+
+void start_stream(FILE *src, const char *file, FILE *out, FILE *err) {
+  reset_all();
+  objini();
+  sinit(0);
+  debug = 1;
+  fnp[0].fp = src;
+  fstr[0] = file;
+  soutf = out;
+  errf = err;
+  comment = 1;
+}
 
 void compile_loop() {
   for (;;) {
@@ -159,18 +179,10 @@ void compile_loop() {
 }
 
 int tovik_main(int argc, char **argv) {
-  reset_all();
+  reset_all();  // the start values of every flag, path and counter
   int status = 0;
   try {
     objini();
-    ifunc = 0;
-    cdb = 0;
-    ipath.clear();
-    opath.clear();
-    epath.clear();
-    mode = MODE_STARTUP;
-    omode = emode = 0;
-    macroex = 0;
     sinit(0);
     debug = 1;
     bool named = false;
@@ -189,17 +201,9 @@ int tovik_main(int argc, char **argv) {
     }
     header();
     comment = 1;
-    try {
-      gtline();
-      getch(0);
-    } catch (Resume &) {
-      // an error on the first line was reported; the loop starts on the next one
-    }
-    statemno = 0;
+    first_line();
     lbase = labelno;
     label_tables();
-    for (auto &f : opext) f = 0;
-    iflg = 1;  // `errcnt` keeps an error reported on the first line
     compile_loop();
   } catch (CompileEnd &e) {
     status = e.status;

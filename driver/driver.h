@@ -30,6 +30,11 @@ extern const char *const cname, *const version, *const company, *const dateid, *
 
 int tovik_main(int argc, char **argv);     // the whole program; returns the exit status
 [[noreturn]] void compile_loop();          // external declarations until the report ends it
+void release_locals();                     // the local and macro-parameter slots become free
+void first_line();                         // reads line 1 and its first character
+// In-process compilation of an open stream (tests, benchmarks, fuzzing): the state
+// that start-up leaves before line 1 is read, with these streams.
+void start_stream(FILE *src, const char *file, FILE *out, FILE *err);
 
 // ---- diag.cpp: errors and the end of compilation ----
 constexpr int E_ORDINARY = 0;              // error codes

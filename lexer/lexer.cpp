@@ -150,8 +150,7 @@ i16 identifier(int flag, const Saved &before, bool &expanded) {
   if (global_mode(mode)) return sym = T_IDENT;
   i16 global = symno;
   i16 local = lsearch(0);
-  int lsc = ntable[local]->sc;
-  if (mode == 9 && (lsc == SC_FREE || lsc == SC_NAMED || lsc == SC_RELEASED)) {
+  if (mode == 9 && sc_new(ntable[local]->sc)) {
     symno = global;
     return sym = T_IDENT;
   }

@@ -39,6 +39,7 @@ extern char *cheapp;                       // its first free byte
 extern const char *chp[NCHP];              // texts by number
 extern i16 chpend;                         // next free text number
 
+bool sc_new(int sc);                       // free, named or released: nothing declared
 i16 gsearch(int flag);
 i16 lsearch(int flag);
 int neqname(const char *text);

@@ -30,6 +30,8 @@ i16 regchp(const char *text) {
   return chpend++;
 }
 
+bool sc_new(int sc) { return sc == SC_FREE || sc == SC_NAMED || sc == SC_RELEASED; }
+
 int neqname(const char *text) { return strncmp(name, text, 15) != 0; }
 
 char *copy(char *dst) {

@@ -180,7 +180,7 @@ void do_define() {
   }
   int s = symno;
   int sc = ntable[s]->sc;
-  if (sc == SC_FREE || sc == SC_NAMED || sc == SC_RELEASED) {
+  if (sc_new(sc)) {
     mdefine(chptr, s, ch);
   } else {
     if (debug == 0) {

@@ -49,12 +49,8 @@ char *get_tk(char *buf, const char *end, const char *&cur) {
 
 // Looks the identifier at t up among the globals; the slot of a macro, else -1.
 int global_macro(const char *t) {
-  char nm[16];
-  int n = 0;
-  while ((alpha(*t) || digit(*t)) && n < 15) nm[n++] = *t++;
-  nm[n] = 0;
   int out = -1;
-  return nsearch(nm, &out) == SC_MACRO ? out : -1;
+  return nsearch(t, &out) == SC_MACRO ? out : -1;
 }
 
 // The body text of a macro with a text of its own, or null.
@@ -161,20 +157,16 @@ void macexpand(int slot) {
     errfmt("Symname=%s\n", name);
     errfmt("chsave %c\n", ch);
   }
-  const char *body;
-  if (e->dsp < 0) {
-    body = body_of(e);
-  } else {
-    body = body_of(e);
-    if (mflag == 1 && e->yobi != 0 && e->yobi != -9) {
-      if (debug == 0) {
-        errfmt("mflag %d\n", D(mflag));
-        errfmt("chsave %d\n", ch);
-      }
-      if (ch != '(') error(E_ORDINARY, "macro function style error");
-      read_arguments(e->yobi);
-      if (debug == 0) errfmt("Passed Macro fetch\n");
+  const char *body = body_of(e);
+  // only a macro with a text of its own takes arguments, and only at depth 1
+  if (e->dsp >= 0 && mflag == 1 && e->yobi != 0 && e->yobi != -9) {
+    if (debug == 0) {
+      errfmt("mflag %d\n", D(mflag));
+      errfmt("chsave %d\n", ch);
     }
+    if (ch != '(') error(E_ORDINARY, "macro function style error");
+    read_arguments(e->yobi);
+    if (debug == 0) errfmt("Passed Macro fetch\n");
   }
   if (debug == 0) {
     errfmt("Macp %s\n", body);
@@ -191,6 +183,8 @@ const char *mdefine(const char *text, int slot, int c) {
     skip_spc(text);
     c = *text ? *text++ : 0;
     if (debug == 0) errfmt("Mdef=%s %c\n", text, c);
+    e->sc = SC_MACRO;  // blanks before a "(" make it part of an object-like body
+    e->yobi = 0;
   } else if (c == '(') {
     // parameter names straight after the name: a function-like macro
     char names[256];
@@ -232,10 +226,6 @@ const char *mdefine(const char *text, int slot, int c) {
     e->sc = SC_MACRO;
     e->yobi = 0;
   }
-  if (e->yobi == -9 || e->sc != SC_MACRO) {
-    e->sc = SC_MACRO;
-    e->yobi = 0;
-  }
   // the body: the rest of the line, inner and trailing blanks kept
   std::string body;
   if (terminate(c)) {
@@ -267,7 +257,7 @@ void cmacro(const char *text) {
     scopy(nm);
     int s = gsearch(0);
     Entry *e = ntable[s];
-    if (e->sc == SC_FREE || e->sc == SC_NAMED || e->sc == SC_RELEASED) {
+    if (sc_new(e->sc)) {
       e->sc = SC_MACRO;
       e->yobi = 0;
       e->dsp = regchp(*t == '=' ? t + 1 : "1");

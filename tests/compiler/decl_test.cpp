@@ -7,24 +7,12 @@
 #include "declrun.h"
 
 DeclRun::DeclRun(const std::string &src) : src_(src + "\nSTOP\n") {
-  reset_all();
-  objini();
-  sinit(0);
-  debug = 1;
   in_ = fmemopen(src_.data(), src_.size(), "r");
   out_ = open_memstream(&obuf_, &olen_);
   err_ = open_memstream(&ebuf_, &elen_);
-  soutf = out_;
-  errf = err_;
-  fnp[0].fp = in_;
-  fstr[0] = "t.c";
-  comment = 1;
+  start_stream(in_, "t.c", out_, err_);
   try {
-    try {
-      gtline();
-      getch(0);
-    } catch (Resume &) {
-    }
+    first_line();
     // The compile loop, except that the locals are released after the first token of a
     // declaration is read, so that they are still there when STOP is met.
     bool fresh = true;
@@ -33,12 +21,7 @@ DeclRun::DeclRun(const std::string &src) : src_(src + "\nSTOP\n") {
         mode = MODE_TOPTOKEN;
         gettoken(0);
         if (sym == T_IDENT && strcmp(name, "STOP") == 0) break;
-        for (int s = LOCAL_BASE; fresh && s < NSLOTS; s++) {
-          if (!ntable[s]) continue;
-          ntable[s]->sc = SC_FREE;
-          ntable[s]->yobi = -9;
-          ntable[s]->lnk = 0;
-        }
+        if (fresh) release_locals();
         fresh = false;
         mode = 1;
         args = 0;

@@ -82,21 +82,12 @@ std::string echo(int n) {
 
 std::vector<Token> lex(const std::string &src, std::string *out) {
   std::vector<Token> toks;
-  reset_all();
-  objini();
-  sinit(0);
-  debug = 1;
   FILE *in = fmemopen(const_cast<char *>(src.data()), src.size(), "r");
   char *obuf = nullptr;
   size_t olen = 0;
-  soutf = open_memstream(&obuf, &olen);
-  errf = fopen("/dev/null", "w");
-  fnp[0].fp = in;
-  fstr[0] = "lex.c";
-  comment = 1;
+  start_stream(in, "lex.c", open_memstream(&obuf, &olen), fopen("/dev/null", "w"));
   try {
-    gtline();
-    getch(0);
+    first_line();
     for (;;) {
       mode = MODE_TOPTOKEN;
       try {

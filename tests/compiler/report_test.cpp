@@ -11,12 +11,8 @@ namespace {
 
 TEST(Report, UndeclaredFunctionsGoToTheRexFileAndExternLines) {
   Scratch s;
-  reset_all();
-  objini();
-  sinit(0);
   std::string src = s.dir() + "/p.src", rex = s.dir() + "/p.rex", err = s.dir() + "/p.cer";
-  soutf = fopen(src.c_str(), "w");
-  errf = fopen(err.c_str(), "w");
+  start_stream(nullptr, "p.c", fopen(src.c_str(), "w"), fopen(err.c_str(), "w"));
   rxf = rex;
   // two functions called but never declared, chained through `fwd`
   int a = -1, b = -1;

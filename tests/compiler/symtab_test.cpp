@@ -10,13 +10,9 @@ namespace {
 struct Fresh {
   std::string lines = std::string(64, '\n');
   Fresh() {
-    reset_all();
-    objini();
-    sinit(0);
-    soutf = fopen("/dev/null", "w");
-    errf = soutf;
+    FILE *null = fopen("/dev/null", "w");
     // the reporter reads "the next line" from here
-    fnp[0].fp = fmemopen(const_cast<char *>(lines.data()), lines.size(), "r");
+    start_stream(fmemopen(const_cast<char *>(lines.data()), lines.size(), "r"), "t.c", null, null);
   }
   ~Fresh() {
     if (soutf) fclose(soutf);
