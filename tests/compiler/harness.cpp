@@ -1,22 +1,14 @@
 #include "harness.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "driver/tovik.h"
 
 namespace fs = std::filesystem;
 
-Scratch::Scratch() {
-  char tmpl[] = "/tmp/tovik-test-XXXXXX";
-  dir_ = mkdtemp(tmpl);
-}
+Scratch::Scratch() : dir_(testrun::scratch_dir("tovik-test-")) {}
 
 Scratch::~Scratch() {
   std::error_code ec;
@@ -26,15 +18,10 @@ Scratch::~Scratch() {
 void Scratch::write(const std::string &rel, const std::string &text) const {
   fs::path p = fs::path(dir_) / rel;
   fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << text;
+  testrun::spit(p.string(), text);
 }
 
-std::string Scratch::read(const std::string &rel) const {
-  std::ifstream f(fs::path(dir_) / rel, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+std::string Scratch::read(const std::string &rel) const { return testrun::slurp(dir_ + "/" + rel); }
 
 bool Scratch::exists(const std::string &rel) const { return fs::exists(fs::path(dir_) / rel); }
 
@@ -45,19 +32,12 @@ static std::string quote(const std::string &s) {
 }
 
 RunResult Scratch::tovik(const std::vector<std::string> &args, const std::string &in,
-                   const std::map<std::string, std::string> &env) const {
-  write(".stdin", in);
-  std::string cmd = "cd " + quote(dir_) + " && env -u INCLUDE";
+                         const std::map<std::string, std::string> &env) const {
+  std::string cmd = "env -u INCLUDE";
   for (auto &[k, v] : env) cmd += " " + quote(k + "=" + v);
   cmd += " timeout 60 " + quote(TOVIK_BIN);  // a hang shows as status 124
   for (auto &a : args) cmd += " " + quote(a);
-  cmd += " <.stdin >.stdout 2>.stderr";
-  int rc = std::system(cmd.c_str());
-  RunResult r;
-  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  r.out = read(".stdout");
-  r.err = read(".stderr");
-  return r;
+  return testrun::run(dir_, cmd, in);
 }
 
 std::string banner() {

@@ -4,11 +4,9 @@
 #include <string>
 #include <vector>
 
-struct RunResult {
-  int status = -1;
-  std::string out;   // standard output
-  std::string err;   // standard error
-};
+#include "run.h"
+
+using RunResult = testrun::Outcome;
 
 // A fresh scratch folder that is removed with the object.
 class Scratch {

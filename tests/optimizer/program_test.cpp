@@ -1,12 +1,11 @@
 // The zarvo program: command line, files, messages and exit statuses.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
+
+#include "run.h"
 
 namespace fs = std::filesystem;
 
@@ -16,38 +15,19 @@ const std::string BANNER_START = "Zarvo: V2.4d";
 const std::string INPUT = "\tBRA\tL1\nL1:\n\tJMP\tL1\n";
 const std::string OUTPUT = "\t;** \tL1\nL1:\n\tBRA\tL1\n";
 
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+std::string slurp(const fs::path& p) { return testrun::slurp(p.string()); }
+void spit(const fs::path& p, const std::string& text) { testrun::spit(p.string(), text); }
 
-void spit(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
-
-// A scratch directory to run in, and one beside it for the captured streams.
+// A scratch directory to run in; the captured streams are kept outside it.
 class Program : public ::testing::Test {
  protected:
-  fs::path root, dir;
-  void SetUp() override {
-    char tmpl[] = "/tmp/zarvo_testXXXXXX";
-    root = mkdtemp(tmpl);
-    dir = root / "work";
-    fs::create_directory(dir);
-  }
-  void TearDown() override { fs::remove_all(root); }
+  fs::path dir;
+  void SetUp() override { dir = testrun::scratch_dir("zarvo_test"); }
+  void TearDown() override { fs::remove_all(dir); }
 
-  struct Result {
-    int status;
-    std::string out, err;
-  };
-  Result zarvo(const std::string& args, const std::string& in = "", std::string outpath = "") {
-    spit(root / "stdin", in);
-    if (outpath.empty()) outpath = (root / "stdout").string();
-    std::string cmd = "cd '" + dir.string() + "' && '" ZARVO_EXE "' " + args + " <'" + (root / "stdin").string() +
-                      "' >'" + outpath + "' 2>'" + (root / "stderr").string() + "'";
-    int rc = std::system(cmd.c_str());
-    return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, slurp(root / "stdout"), slurp(root / "stderr")};
+  using Result = testrun::Outcome;
+  Result zarvo(const std::string& args, const std::string& in = "", const std::string& outpath = "") {
+    return testrun::run(dir.string(), "'" ZARVO_EXE "' " + args, in, outpath);
   }
   std::set<std::string> files() {
     std::set<std::string> s;

@@ -1,14 +1,13 @@
 // tovcc on the command line: building an image, running it, several units, messages.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include "run.h"
 #include "sim.h"
 
 namespace fs = std::filesystem;
@@ -19,9 +18,8 @@ class Tovcc : public ::testing::Test {
  protected:
   fs::path dir;
   void SetUp() override {
-    char t[] = "/tmp/tovcc_test.XXXXXX";
-    ASSERT_NE(mkdtemp(t), nullptr);
-    dir = t;
+    dir = testrun::scratch_dir("tovcc_test.");
+    ASSERT_FALSE(dir.empty());
   }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -29,19 +27,13 @@ class Tovcc : public ::testing::Test {
     std::ofstream(dir / name) << text;
     return (dir / name).string();
   }
-  std::string read(const std::string &name) {
-    std::ifstream in(dir / name);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  std::string read(const std::string &name) { return testrun::slurp((dir / name).string()); }
   // Runs tovcc with args in dir; out gets standard output, err standard error.
   int tovcc(const std::string &args, std::string *out = nullptr, std::string *err = nullptr) {
-    std::string cmd = "cd " + dir.string() + " && " + TOVCC_PATH + " " + args + " >out.txt 2>err.txt";
-    int st = std::system(cmd.c_str());
-    if (out) *out = read("out.txt");
-    if (err) *err = read("err.txt");
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    testrun::Outcome o = testrun::run(dir.string(), std::string(TOVCC_PATH) + " " + args);
+    if (out) *out = o.out;
+    if (err) *err = o.err;
+    return o.status;
   }
 };
 

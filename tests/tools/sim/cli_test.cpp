@@ -1,27 +1,16 @@
 // The tovsim program: exit status, messages, console output and options.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "harness.h"
+#include "run.h"
 
 namespace {
 
-struct Outcome {
-  int status;
-  std::string out, err;
-};
-
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testrun::Outcome;
 
 // Every test runs in a process of its own, possibly beside the others: names carry the pid.
 std::string temp_path(const std::string& name) {
@@ -30,15 +19,12 @@ std::string temp_path(const std::string& name) {
 
 std::string write_temp(const std::string& name, const std::string& text) {
   std::string path = temp_path(name);
-  std::ofstream(path, std::ios::binary) << text;
+  testrun::spit(path, text);
   return path;
 }
 
 Outcome run_tovsim(const std::string& args) {
-  std::string out = temp_path("out"), err = temp_path("err");
-  std::string cmd = std::string("'") + TOVSIM_PATH + "' " + args + " >'" + out + "' 2>'" + err + "'";
-  int raw = std::system(cmd.c_str());
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, slurp(out), slurp(err)};
+  return testrun::run(testing::TempDir(), std::string("'") + TOVSIM_PATH + "' " + args);
 }
 
 // Prints "hi", then ends with exit word $0105 (status 5).
