@@ -30,6 +30,7 @@ void compile(const std::string &src) {
     compile_loop();
   } catch (CompileEnd &) {
   }
+  out_flush();
   if (soutf) fclose(soutf);
   if (errf && errf != stdout) fclose(errf);
   fclose(in);

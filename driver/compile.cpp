@@ -212,6 +212,7 @@ int tovik_main(int argc, char **argv) {
     status = f.status;
   }
   for (int d = 0; d < MAXDEPTH; d++) close_file(fnp[d].fp);
+  out_flush();
   close_file(errf);
   close_file(soutf);
   fflush(stdout);

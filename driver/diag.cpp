@@ -22,6 +22,7 @@ void memfre() {
 }
 
 static void close_streams() {
+  out_flush();
   if (errf == soutf) errf = nullptr;
   if (errf && errf != stdout && errf != stderr) fclose(errf);
   else if (errf) fflush(errf);
@@ -75,6 +76,7 @@ static void end_of_compilation() {
   outf(";* Error count\t  %d\n", D(errcnt));
   out_obj(O_END);
   // a full disk must not pass for a compilation: the output is incomplete
+  out_flush();
   bool lost = soutf && (fflush(soutf) != 0 || ferror(soutf));
   close_streams();
   if (errcnt == 0 && !cer.empty()) remove(cer.c_str());

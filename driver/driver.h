@@ -13,6 +13,8 @@ struct SrcFile {                           // one open source, read in DOS text 
   FILE *fp = nullptr;
   int pushback = -1;                       // character given back by the line reader
   bool eof = false;                        // Ctrl-Z or end seen
+  const unsigned char *pos = nullptr;      // unread part of the block read last
+  const unsigned char *end = nullptr;
 };
 extern SrcFile fnp[MAXDEPTH];              // open sources by include depth; 0 is the main file
 extern std::string fstr[MAXDEPTH];         // their names
@@ -151,6 +153,9 @@ void dataa();
 void outf(const char *fmt, ...) __attribute__((format(printf, 1, 2)));   // to `soutf`
 void errfmt(const char *fmt, ...) __attribute__((format(printf, 1, 2))); // to `errf`
 void out_template(int index, ...);         // one template of `obj` to `soutf`
+void out_text(const char *text, size_t len); // text as it stands to `soutf`
+void out_flush();                          // the collected text of `soutf` to the stream
+void out_discard();                        // forget collected text (a new compilation)
 [[noreturn]] void template_misuse(int index);
 // One template, its arguments checked against the kinds of its row: a call that does
 // not fit stops the compiler at once (every call is met by some test).

@@ -27,45 +27,43 @@ void objini() {
 
 namespace {
 
-// Collects the text of one call and hands it to the stream in one piece.
-struct Line {
-  explicit Line(FILE *stream) : f(stream) {}
-  FILE *f;
-  char buf[1024];
-  size_t n = 0;
-  void flush() {
-    if (n) fwrite(buf, 1, n, f);
-    n = 0;
+// Text for `soutf` collects here and reaches the stream in large pieces: out_flush()
+// before anyone else writes to, reads, checks or closes the stream.
+char obuf[1 << 16];
+size_t on;
+constexpr size_t SLACK = 64;  // room every conversion may take without a check
+
+inline void need(char *&d, size_t n) {
+  if (static_cast<size_t>(d - obuf) + n > sizeof obuf) {
+    on = static_cast<size_t>(d - obuf);
+    out_flush();
+    d = obuf;
   }
-  void put(const char *s, size_t len) {
-    if (n + len > sizeof buf) {
-      flush();
-      if (len > sizeof buf) {
-        fwrite(s, 1, len, f);
-        return;
-      }
-    }
-    memcpy(buf + n, s, len);
-    n += len;
+}
+
+inline void fill(char *&d, char c, size_t n) {
+  while (n) {
+    need(d, 1);
+    size_t k = n < sizeof obuf - static_cast<size_t>(d - obuf) ? n : sizeof obuf - static_cast<size_t>(d - obuf);
+    memset(d, c, k);
+    d += k;
+    n -= k;
   }
-  void fill(char c, size_t len) {
-    if (n + len > sizeof buf) flush();
-    for (; len && n < sizeof buf; len--) buf[n++] = c;
-    while (len--) fputc(c, f);
-  }
-};
+}
 
 // printf for the conversions the output texts use (%s %c %d %u %x, a width, the flags -
 // and 0, %%); from any other conversion on, vfprintf writes the rest.
-void write_formatted(FILE *f, const char *fmt, va_list ap) {
-  Line out(f);
-  for (const char *p = fmt; *p;) {
-    if (*p != '%') {
-      do {
-        if (out.n == sizeof out.buf) out.flush();
-        out.buf[out.n++] = *p++;
-      } while (*p && *p != '%');
-      continue;
+void write_formatted(const char *fmt, va_list ap) {
+  char *d = obuf + on;
+  char *lim = obuf + sizeof obuf - SLACK;
+  for (const char *p = fmt;;) {
+    while (*p != '%') {
+      if (!*p) {
+        on = static_cast<size_t>(d - obuf);
+        return;
+      }
+      if (d >= lim) need(d, SLACK);
+      *d++ = *p++;
     }
     const char *conversion = p++;
     bool left = false, zero = false;
@@ -77,7 +75,7 @@ void write_formatted(FILE *f, const char *fmt, va_list ap) {
     size_t width = 0;
     while (*p >= '0' && *p <= '9') width = width * 10 + static_cast<size_t>(*p++ - '0');
     char digits[24];
-    char *end = digits + sizeof digits, *d = end;
+    char *end = digits + sizeof digits, *t = end;
     const char *text;
     size_t len;
     bool negative = false;
@@ -95,13 +93,15 @@ void write_formatted(FILE *f, const char *fmt, va_list ap) {
       } else {
         v = va_arg(ap, unsigned);
       }
-      unsigned base = conv == 'x' ? 16 : 10;
-      do {
-        *--d = "0123456789abcdef"[v % base];
-        v /= base;
-      } while (v);
-      text = d;
-      len = static_cast<size_t>(end - d);
+      if (conv == 'x') {
+        do *--t = "0123456789abcdef"[v & 15];
+        while (v >>= 4);
+      } else {
+        do *--t = static_cast<char>('0' + v % 10);
+        while (v /= 10);
+      }
+      text = t;
+      len = static_cast<size_t>(end - t);
     } else if (conv == 'c' && !zero) {
       digits[0] = static_cast<char>(va_arg(ap, int));
       text = digits;
@@ -110,41 +110,65 @@ void write_formatted(FILE *f, const char *fmt, va_list ap) {
       text = "%";
       len = 1;
     } else {
-      out.flush();
-      vfprintf(f, conversion, ap);
+      on = static_cast<size_t>(d - obuf);
+      out_flush();
+      if (soutf) vfprintf(soutf, conversion, ap);
       return;
     }
     size_t all = len + negative;
-    if (left) {
-      if (negative) out.put("-", 1);
-      out.put(text, len);
-      if (width > all) out.fill(' ', width - all);
-    } else if (zero) {
-      if (negative) out.put("-", 1);
-      if (width > all) out.fill('0', width - all);
-      out.put(text, len);
+    size_t pad = width > all ? width - all : 0;
+    if (!left && !zero && pad) fill(d, ' ', pad);
+    need(d, 1);
+    if (negative) *d++ = '-';
+    if (zero && !left && pad) fill(d, '0', pad);
+    if (len > sizeof obuf / 2) {
+      on = static_cast<size_t>(d - obuf);
+      out_flush();
+      if (soutf) fwrite(text, 1, len, soutf);
+      d = obuf;
     } else {
-      if (width > all) out.fill(' ', width - all);
-      if (negative) out.put("-", 1);
-      out.put(text, len);
+      need(d, len);
+      memcpy(d, text, len);
+      d += len;
     }
+    if (left && pad) fill(d, ' ', pad);
   }
-  out.flush();
 }
 
 }  // namespace
+
+void out_flush() {
+  if (on && soutf) fwrite(obuf, 1, on, soutf);
+  on = 0;
+}
+
+void out_discard() { on = 0; }
+
+void out_text(const char *text, size_t len) {
+  if (!soutf) return;
+  if (on + len > sizeof obuf) {
+    out_flush();
+    if (len > sizeof obuf) {
+      fwrite(text, 1, len, soutf);
+      return;
+    }
+  }
+  memcpy(obuf + on, text, len);
+  on += len;
+}
 
 // Nothing is written before the output file is open (an error while -D options are read).
 void outf(const char *fmt, ...) {
   if (!soutf) return;
   va_list ap;
   va_start(ap, fmt);
-  write_formatted(soutf, fmt, ap);
+  write_formatted(fmt, ap);
   va_end(ap);
 }
 
 void errfmt(const char *fmt, ...) {
   if (!errf) return;
+  if (errf == soutf) out_flush();
   va_list ap;
   va_start(ap, fmt);
   vfprintf(errf, fmt, ap);
@@ -160,7 +184,7 @@ void out_template(int index, ...) {
   if (!soutf) return;
   va_list ap;
   va_start(ap, index);
-  write_formatted(soutf, obj[index], ap);
+  write_formatted(obj[index], ap);
   va_end(ap);
 }
 

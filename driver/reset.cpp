@@ -11,6 +11,7 @@ void reset_all() {
   for (auto &s : fstr) s.clear();
   errf = stdout;
   soutf = nullptr;
+  out_discard();
   rxf.clear();
   cer.clear();
   epath.clear();

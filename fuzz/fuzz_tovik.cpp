@@ -34,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   } catch (Resume &) {
     // an error raised by a -D text before the first line has nowhere to resume
   }
+  out_flush();
   if (soutf) fclose(soutf);
   if (errf && errf != stdout) fclose(errf);
   for (auto &f : fnp)

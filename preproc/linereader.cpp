@@ -22,27 +22,9 @@ bool dirscan;
 
 int cmatch(const char *text, const char *word) { return strncmp(text, word, strlen(word)) != 0; }
 
-// The echo of a line is collected and written in one piece before anything else is.
-static char echoed[256];
-static size_t nechoed;
-
-static void echo_flush() {
-  if (nechoed && soutf) fwrite(echoed, 1, nechoed, soutf);
-  nechoed = 0;
-}
-
-// Text of the line's frame (its prefix, a fold, its end) joins the echo.
-static void echo_text(const char *text, size_t len) {
-  if (!soutf) return;
-  if (nechoed + len > sizeof echoed) echo_flush();
-  memcpy(echoed + nechoed, text, len);
-  nechoed += len;
-}
-
 // A source that opened but cannot be read (a directory, a failing device) is one that
 // cannot be opened: an include is skipped as such, the main file ends the compilation.
 static void unreadable() {
-  echo_flush();
   SrcFile &f = fnp[fdep];
   if (fdep > 0) {
     errfmt("Open failed %s\n", fstr[fdep].c_str());
@@ -53,6 +35,30 @@ static void unreadable() {
   throw CompileEnd{255};
 }
 
+// Sources are read a block at a time, one block buffer per include depth.
+constexpr size_t INBLOCK = 1 << 14;
+static unsigned char inbuf[MAXDEPTH][INBLOCK];
+
+// The next block of the current source; false at its end.
+static bool refill(SrcFile &f) {
+  if (f.eof || !f.fp) return false;
+  unsigned char *buf = inbuf[fdep];
+  size_t got = fread(buf, 1, INBLOCK, f.fp);
+  if (got == 0) {
+    if (ferror(f.fp)) unreadable();
+    f.eof = true;
+    return false;
+  }
+  f.pos = buf;
+  f.end = buf + got;
+  return true;
+}
+
+static int raw(SrcFile &f) {
+  if (f.pos == f.end && !refill(f)) return EOF;
+  return *f.pos++;
+}
+
 // One character of the current source in DOS text mode: CR before LF dropped, Ctrl-Z ends.
 static int rdc() {
   SrcFile &f = fnp[fdep];
@@ -61,20 +67,21 @@ static int rdc() {
     f.pushback = -1;
     return c;
   }
-  if (f.eof || !f.fp) return EOF;
-  int c = getc_unlocked(f.fp);
+  if (f.eof) return EOF;
+  int c = raw(f);
   if (c >= ' ') return c;  // the common case: no end, no Ctrl-Z, no CR
-  if (c == EOF && ferror(f.fp)) unreadable();
   if (c == EOF || c == 0x1A) {
     f.eof = true;
     return EOF;
   }
   if (c == '\r') {
-    int n = getc_unlocked(f.fp);
-    if (n == '\n') return '\n';
-    if (n != EOF) ungetc(n, f.fp);
+    if (f.pos == f.end) refill(f);
+    if (f.pos != f.end && *f.pos == '\n') {
+      f.pos++;
+      return '\n';
+    }
   }
-  return static_cast<unsigned char>(c);
+  return c;
 }
 
 // ";*** \t %6d\t" with the line number, or ";*** \t\t" in an included file.
@@ -88,10 +95,10 @@ static void prefix() {
     while (u /= 10);
     if (v < 0) *--d = '-';
     while (end - d < 7) *--d = ' ';  // the number right-aligned in six places
-    echo_text(text, 7);
-    echo_text(d, static_cast<size_t>(end - d));
+    out_text(text, 7);
+    out_text(d, static_cast<size_t>(end - d));
   } else {
-    echo_text(";*** \t\t", 7);
+    out_text(";*** \t\t", 7);
   }
   hpos = 16;
 }
@@ -104,20 +111,19 @@ static void new_line() {
 // Echo one character, folding a line that has grown past column 101.
 static inline void echo(int c) {
   if (soutf) {
-    if (nechoed == sizeof echoed) echo_flush();
-    echoed[nechoed++] = static_cast<char>(c);
+    char b = static_cast<char>(c);
+    out_text(&b, 1);
   }
   if (c == '\t') hpos = static_cast<i16>((hpos / 8 + 1) * 8);
   else hpos++;
   if (hpos > 101) {
     hpos = 8;
-    echo_text("\n;*\t", 4);
+    out_text("\n;*\t", 4);
   }
 }
 
 // End of the current file. Returns true when reading goes on in the including file.
 static bool end_of_file() {
-  echo_flush();
   if (fdep > 0) {
     SrcFile &f = fnp[fdep];
     if (f.fp) fclose(f.fp);
@@ -158,10 +164,43 @@ static void asm_block() {
     }
     hpos = 0;
     for (char r : raw) echo(static_cast<unsigned char>(r));
-    echo_flush();
     outf("\n");
     hpos = 0;
   }
+}
+
+// The common line, read and echoed in one piece: whole in the block, outside a comment,
+// opening none, short, with no control characters but tabs and no fold in its echo.
+static bool whole_line() {
+  SrcFile &f = fnp[fdep];
+  if (!comment || f.eof || f.pushback >= 0 || f.pos == f.end) return false;
+  const unsigned char *p = f.pos;
+  const auto *nl = static_cast<const unsigned char *>(memchr(p, '\n', static_cast<size_t>(f.end - p)));
+  if (!nl || nl - p > MAXLINE) return false;
+  int h = hpos;
+  unsigned prev = static_cast<unsigned char>(csv);
+  for (const unsigned char *q = p; q < nl; q++) {
+    unsigned c = *q;
+    if (c < ' ') {
+      if (c != '\t') return false;
+      h = (h / 8 + 1) * 8;
+    } else {
+      if (c == '*' && prev == '/') return false;
+      h++;
+    }
+    if (h > 101) return false;
+    prev = c;
+  }
+  size_t n = static_cast<size_t>(nl - p);
+  out_text(reinterpret_cast<const char *>(p), n);
+  out_text("\n", 1);
+  memcpy(linebuf, p, n);
+  linebuf[n] = '\n';
+  linebuf[n + 1] = 0;
+  hpos = static_cast<i16>(h);
+  csv = '\n';
+  f.pos = nl + 1;
+  return true;
 }
 
 // Reads one line into the buffer; false for the lines of an #asm block.
@@ -173,6 +212,10 @@ static bool read_line() {
     return false;
   }
   new_line();
+  if (whole_line()) {
+    if (debug == 0) errfmt("Gtline %s\n", linebuf);
+    return true;
+  }
   int n = 0;
   bool any = false;  // characters read on this line
   for (;;) {
@@ -191,7 +234,7 @@ static bool read_line() {
     if (c == '\n') {
       if (comment == 0) {
         csv = '\n';
-        echo_text("\n", 1);
+        out_text("\n", 1);
         new_line();
         any = false;
         continue;
@@ -203,7 +246,6 @@ static bool read_line() {
     if (comment && n >= MAXLINE) {
       fnp[fdep].pushback = c;
       linebuf[n] = 0;
-      echo_flush();
       error(E_ORDINARY, " Sorry too long line not compiled ");
     }
     echo(c);
@@ -225,8 +267,7 @@ static bool read_line() {
     csv = static_cast<char>(c);
   }
   csv = '\n';
-  echo_text("\n", 1);
-  echo_flush();
+  out_text("\n", 1);
   linebuf[n++] = '\n';
   linebuf[n] = 0;
   chptr = linebuf;
@@ -242,7 +283,7 @@ void gtline() {
   }
 }
 
-i16 getch(int) {
+i16 getch_more() {
   for (;;) {
     if (*chptr) {
       ch = static_cast<int8_t>(*chptr++);
@@ -261,7 +302,3 @@ i16 getch(int) {
   }
 }
 
-i16 skipspc() {
-  while (ch == '\t' || ch == '\n' || ch == ' ' || ch == '\r') getch(0);
-  return ch;
-}

@@ -29,8 +29,15 @@ extern bool endif_reported;                // " Need #endif " already reported
 extern bool in_error_read;                 // the reporter is reading the next line
 
 void gtline();
-i16 getch(int tag = 0);
-i16 skipspc();
+i16 getch_more();                          // the next character past the end of the text
+inline i16 getch(int = 0) {
+  if (*chptr) return ch = static_cast<int8_t>(*chptr++);
+  return getch_more();
+}
+inline i16 skipspc() {
+  while (ch == '\t' || ch == '\n' || ch == ' ' || ch == '\r') getch(0);
+  return ch;
+}
 int cmatch(const char *text, const char *word);
 
 // ---- macro.cpp ----

@@ -25,6 +25,7 @@ class Gen {
     zflg = 0;
   }
   ~Gen() {
+    out_flush();
     fclose(out_);
     free(buf_);
     soutf = nullptr;
@@ -34,6 +35,7 @@ class Gen {
   }
   // The lines written since the last call.
   std::string take() {
+    out_flush();
     fflush(out_);
     std::string s(buf_ ? buf_ + seen_ : "", len_ - seen_);
     seen_ = len_;

@@ -37,6 +37,7 @@ DeclRun::DeclRun(const std::string &src) : src_(src + "\nSTOP\n") {
 }
 
 DeclRun::~DeclRun() {
+  if (out_ && soutf == out_) out_flush();
   if (out_) fclose(out_);
   if (err_) fclose(err_);
   free(obuf_);
@@ -67,6 +68,7 @@ int DeclRun::slot(const Entry *e) const {
 }
 
 std::string DeclRun::out() {
+  if (out_ && soutf == out_) out_flush();
   if (out_) fflush(out_);
   return std::string(obuf_ ? obuf_ : "", olen_);
 }

@@ -156,3 +156,42 @@ TEST(Driver, ErrorsWhileOptionsAreReadCrashNothing) {
   EXPECT_GT(r.status, 0);
   EXPECT_LT(r.status, 255);
 }
+
+// Sources far longer than one read: lines, CR LF pairs and comments that cross the reads'
+// ends are read as anywhere else, in the main file and in an include.
+TEST(Driver, LongSourcesReadWholeAcrossReads) {
+  Scratch s;
+  std::string lf, inc;
+  int names = 0, line = 0;
+  std::vector<std::pair<int, int>> at;  // a name and its line
+  for (int i = 0; i < 1500; i++) {
+    std::string text = "/* " + std::string(static_cast<size_t>(i % 61), 'x') + " */";
+    if (i % 2 == 0) {
+      text = "int v" + std::to_string(i) + "; " + text;
+      at.push_back({i, line + 1});
+      names++;
+    }
+    if (i % 11 == 0) text += "\t/* two\nlines */", line++;
+    lf += text + "\n";
+    line++;
+  }
+  for (int i = 0; i < 600; i++) inc += "int w" + std::to_string(i) + ";\t\t\t/* " + std::string(60, 'y') + " */\n";
+  std::string crlf;
+  for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  s.write("inc.h", inc);
+  s.write("lf.c", lf + "#include \"inc.h\"\n");
+  s.write("crlf.c", crlf + "#include \"inc.h\"\r\n");
+  ASSERT_EQ(s.tovik({"lf"}).status, 0);
+  ASSERT_EQ(s.tovik({"crlf"}).status, 0);
+  std::string out = s.read("lf.src");
+  EXPECT_EQ(s.read("crlf.src"), out);
+  size_t globals = 0;
+  for (size_t p = 0; (p = out.find("\tGLOBAL\t", p)) != std::string::npos; p++) globals++;
+  EXPECT_EQ(globals, static_cast<size_t>(names + 600));
+  for (auto [i, l] : at)
+    ASSERT_NE(out.find(echo(l) + "int v" + std::to_string(i) + ";"), std::string::npos) << i;
+  // the echo folds past column 101: 16 + 9 + three tabs to 48, "/* " and 51 of the y
+  EXPECT_NE(out.find(";*** \t\tint w599;\t\t\t/* " + std::string(51, 'y') + "\n;*\t" + std::string(9, 'y') +
+                     " */\n"),
+            std::string::npos);
+}

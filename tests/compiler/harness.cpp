@@ -79,6 +79,7 @@ std::vector<Token> lex(const std::string &src, std::string *out) {
     }
   } catch (CompileEnd &) {
   }
+  out_flush();
   if (soutf) fclose(soutf);
   if (errf && errf != stdout) fclose(errf);
   if (out) *out = std::string(obuf ? obuf : "", olen);

@@ -15,7 +15,8 @@ struct Fresh {
     start_stream(fmemopen(const_cast<char *>(lines.data()), lines.size(), "r"), "t.c", null, null);
   }
   ~Fresh() {
-    if (soutf) fclose(soutf);
+    out_flush();
+  if (soutf) fclose(soutf);
     if (fnp[0].fp) fclose(fnp[0].fp);
     fnp[0].fp = nullptr;
     soutf = nullptr;

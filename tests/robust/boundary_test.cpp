@@ -66,6 +66,7 @@ int compile_file(const std::string &path, const std::string &out) {
   }
   for (auto &f : fnp)
     if (f.fp) fclose(f.fp), f.fp = nullptr;
+  out_flush();
   if (soutf) fclose(soutf);
   if (errf && errf != stdout) fclose(errf);
   soutf = nullptr;
