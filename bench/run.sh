@@ -18,15 +18,6 @@ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOV_SANITIZE=OFF \
 cmake --build "$build" -j"$(nproc)" --target tovik zarvo tovasm tovsim tovcc \
   tov_gensrc tov_measure lib_cycles >/dev/null
 
-# The compiler linked statically too: a process that starts without resolving the C++
-# run time's symbols.
-static=""
-if cmake -S "$root" -B "$build-static" -DCMAKE_BUILD_TYPE=Release -DTOV_SANITIZE=OFF \
-  -DTOV_SUBDIRS="" -DCMAKE_EXE_LINKER_FLAGS=-static >/dev/null 2>&1 &&
-  cmake --build "$build-static" -j"$(nproc)" --target tovik >/dev/null 2>&1; then
-  static=$build-static/tovik
-fi
-
 work=$build/bench-work
 rm -rf "$work"
 mkdir -p "$work/gen" "$work/prog"
@@ -42,18 +33,13 @@ files=20
 "$build/tov_gensrc" "$work/gen" "$files" 60 7
 lines=$(cat "$work"/gen/*.c | wc -l)
 declare -A secs kb
-for tool in tovik static tcc gcc; do secs[$tool]=0; kb[$tool]=0; done
+for tool in tovik tcc gcc; do secs[$tool]=0; kb[$tool]=0; done
 for c in "$work"/gen/*.c; do
   s=${c%.c}.src
   read -r t k st < <(measure "$c" "$s" "$build/tovik")
   [ "$st" = 0 ] || { echo "tovik failed on $c (status $st)" >&2; exit 1; }
   secs[tovik]=$(awk -v a="${secs[tovik]}" -v b="$t" 'BEGIN { print a + b }')
   [ "$k" -gt "${kb[tovik]}" ] && kb[tovik]=$k
-  if [ -n "$static" ]; then
-    read -r t k st < <(measure "$c" /dev/null "$static")
-    secs[static]=$(awk -v a="${secs[static]}" -v b="$t" 'BEGIN { print a + b }')
-    [ "$k" -gt "${kb[static]}" ] && kb[static]=$k
-  fi
   read -r t k st < <(measure /dev/null /dev/null tcc -c "$c" -o "$work/gen/x.o")
   secs[tcc]=$(awk -v a="${secs[tcc]}" -v b="$t" 'BEGIN { print a + b }')
   [ "$k" -gt "${kb[tcc]}" ] && kb[tcc]=$k
@@ -66,10 +52,8 @@ say "### Compiling $lines generated lines in $files files (median of $runs runs 
 say ""
 say "| compiler | lines/s | peak memory | speed against tcc |"
 say "|---|---:|---:|---:|"
-for tool in tovik static tcc gcc; do
-  [ "$tool" = static ] && [ -z "$static" ] && continue
+for tool in tovik tcc gcc; do
   name=$tool
-  [ "$tool" = static ] && name="tovik, linked statically"
   [ "$tool" = gcc ] && name="gcc -O0 -S"
   [ "$tool" = tcc ] && name="tcc -c"
   say "| $name | $(lps "${secs[$tool]}") | ${kb[$tool]} kB | $(ratio "${secs[tcc]}" "${secs[$tool]}") |"

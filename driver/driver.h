@@ -154,6 +154,8 @@ void outf(const char *fmt, ...) __attribute__((format(printf, 1, 2)));   // to `
 void errfmt(const char *fmt, ...) __attribute__((format(printf, 1, 2))); // to `errf`
 void out_template(int index, ...);         // one template of `obj` to `soutf`
 void out_text(const char *text, size_t len); // text as it stands to `soutf`
+char *out_reserve(size_t n);               // room for n bytes at the end of the collected text
+void out_commit(const char *end);          // the text up to end joins it (nothing without `soutf`)
 void out_flush();                          // the collected text of `soutf` to the stream
 void out_discard();                        // forget collected text (a new compilation)
 [[noreturn]] void template_misuse(int index);

@@ -2,6 +2,8 @@
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 #include "driver/tovik.h"
 
@@ -51,9 +53,184 @@ inline void fill(char *&d, char c, size_t n) {
   }
 }
 
-// printf for the conversions the output texts use (%s %c %d %u %x, a width, the flags -
-// and 0, %%); from any other conversion on, vfprintf writes the rest.
-void write_formatted(const char *fmt, va_list ap) {
+// One conversion of the output texts (%s %c %d %u %x, a width, the flags - and 0, %%);
+// false for any other, which vfprintf writes with the rest of the text.
+struct Conv {
+  char conv;
+  bool left, zero;
+  size_t width;
+};
+
+bool convert(char *&d, const Conv &c, va_list *ap) {
+  if (c.width == 0) {  // the common forms, written in place
+    if (c.conv == 's') {
+      const char *text = va_arg(*ap, const char *);
+      if (!text) text = "(null)";
+      for (char *lim = obuf + sizeof obuf - 1; *text; *d++ = *text++)
+        if (d >= lim) need(d, 1);
+      return true;
+    }
+    if (c.conv == 'u' || c.conv == 'd') {
+      unsigned v;
+      need(d, 16);
+      if (c.conv == 'd') {
+        int i = va_arg(*ap, int);
+        if (i < 0) *d++ = '-';
+        v = i < 0 ? 0U - static_cast<unsigned>(i) : static_cast<unsigned>(i);
+      } else {
+        v = va_arg(*ap, unsigned);
+      }
+      if (v < 10) {
+        *d++ = static_cast<char>('0' + v);
+        return true;
+      }
+      char digits[12];
+      char *end = digits + sizeof digits, *t = end;
+      do *--t = static_cast<char>('0' + v % 10);
+      while (v /= 10);
+      while (t < end) *d++ = *t++;
+      return true;
+    }
+  }
+  char digits[24];
+  char *end = digits + sizeof digits, *t = end;
+  const char *text;
+  size_t len;
+  bool negative = false;
+  if (c.conv == 's' && !c.zero) {
+    text = va_arg(*ap, const char *);
+    if (!text) text = "(null)";
+    len = strlen(text);
+  } else if (c.conv == 'd' || c.conv == 'u' || c.conv == 'x') {
+    unsigned long v;
+    if (c.conv == 'd') {
+      long i = va_arg(*ap, int);
+      negative = i < 0;
+      v = static_cast<unsigned long>(negative ? -i : i);
+    } else {
+      v = va_arg(*ap, unsigned);
+    }
+    if (c.conv == 'x') {
+      do *--t = "0123456789abcdef"[v & 15];
+      while (v >>= 4);
+    } else {
+      do *--t = static_cast<char>('0' + v % 10);
+      while (v /= 10);
+    }
+    text = t;
+    len = static_cast<size_t>(end - t);
+  } else if (c.conv == 'c' && !c.zero) {
+    digits[0] = static_cast<char>(va_arg(*ap, int));
+    text = digits;
+    len = 1;
+  } else if (c.conv == '%') {
+    text = "%";
+    len = 1;
+  } else {
+    return false;
+  }
+  size_t all = len + negative;
+  size_t pad = c.width > all ? c.width - all : 0;
+  if (!c.left && !c.zero && pad) fill(d, ' ', pad);
+  need(d, 1);
+  if (negative) *d++ = '-';
+  if (c.zero && !c.left && pad) fill(d, '0', pad);
+  if (len > sizeof obuf / 2) {
+    on = static_cast<size_t>(d - obuf);
+    out_flush();
+    if (soutf) fwrite(text, 1, len, soutf);
+    d = obuf;
+  } else {
+    need(d, len);
+    memcpy(d, text, len);
+    d += len;
+  }
+  if (c.left && pad) fill(d, ' ', pad);
+  return true;
+}
+
+// The conversion at p (its "%" already passed); p ends after it.
+Conv parse_conv(const char *&p, const char *percent) {
+  Conv c{0, false, false, 0};
+  for (;; p++) {
+    if (*p == '-') c.left = true;
+    else if (*p == '0') c.zero = true;
+    else break;
+  }
+  while (*p >= '0' && *p <= '9') c.width = c.width * 10 + static_cast<size_t>(*p++ - '0');
+  c.conv = *p ? *p++ : 0;
+  if (c.conv == '%' && p != percent + 2) c.conv = '?';  // "%5%" and its like: vfprintf's
+  return c;
+}
+
+// The texts are static, so each is taken apart once: a run of literal text, then one
+// conversion, piece by piece. The runs are kept with room to be copied 16 bytes at a time.
+struct Piece {
+  uint16_t at;   // the run in `runs`
+  uint8_t len;
+  bool last;     // no conversion follows the run
+  char conv;     // and the conversion that does
+  bool left, zero;
+  uint8_t width;
+};
+struct Form {
+  const char *fmt;
+  uint32_t first;  // its pieces; `nopieces` for a text written the long way
+};
+constexpr uint32_t nopieces = ~0U;
+Form forms[1024];
+Piece pieces[4096];
+uint32_t npieces;
+char runs[1 << 15];
+uint32_t nruns;
+
+uint32_t take_apart(const char *fmt) {
+  uint32_t first = npieces;
+  for (const char *p = fmt;;) {
+    const char *q = p;
+    while (*q && *q != '%') q++;
+    size_t len = static_cast<size_t>(q - p);
+    if (len > 0xff || npieces == std::size(pieces) || nruns + len + 16 > sizeof runs) break;
+    Piece &k = pieces[npieces++];
+    k.at = static_cast<uint16_t>(nruns);
+    k.len = static_cast<uint8_t>(len);
+    memcpy(runs + nruns, p, len);
+    nruns += static_cast<uint32_t>(len);
+    if (!*q) {
+      k.last = true;
+      return first;
+    }
+    const char *percent = q++;
+    k.last = false;
+    Conv c = parse_conv(q, percent);
+    if (!strchr("sdxuc%", c.conv) || !c.conv || c.width > 0xff) break;
+    k.conv = c.conv;
+    k.left = c.left;
+    k.zero = c.zero;
+    k.width = static_cast<uint8_t>(c.width);
+    p = q;
+  }
+  npieces = first;  // out of room or an unusual conversion
+  return nopieces;
+}
+
+const Form &form_of(const char *fmt) {
+  size_t i = (reinterpret_cast<uintptr_t>(fmt) >> 3) % std::size(forms);
+  for (size_t n = 0; n < std::size(forms); n++, i = (i + 1) % std::size(forms)) {
+    Form &f = forms[i];
+    if (f.fmt == fmt) return f;
+    if (!f.fmt) {
+      f.fmt = fmt;
+      f.first = take_apart(fmt);
+      return f;
+    }
+  }
+  static const Form none{nullptr, nopieces};
+  return none;
+}
+
+// printf for the output texts, conversion by conversion.
+void write_slowly(const char *fmt, va_list *ap) {
   char *d = obuf + on;
   char *lim = obuf + sizeof obuf - SLACK;
   for (const char *p = fmt;;) {
@@ -65,74 +242,53 @@ void write_formatted(const char *fmt, va_list ap) {
       if (d >= lim) need(d, SLACK);
       *d++ = *p++;
     }
-    const char *conversion = p++;
-    bool left = false, zero = false;
-    for (;; p++) {
-      if (*p == '-') left = true;
-      else if (*p == '0') zero = true;
-      else break;
-    }
-    size_t width = 0;
-    while (*p >= '0' && *p <= '9') width = width * 10 + static_cast<size_t>(*p++ - '0');
-    char digits[24];
-    char *end = digits + sizeof digits, *t = end;
-    const char *text;
-    size_t len;
-    bool negative = false;
-    char conv = *p++;
-    if (conv == 's' && !zero) {
-      text = va_arg(ap, const char *);
-      if (!text) text = "(null)";
-      len = strlen(text);
-    } else if (conv == 'd' || conv == 'u' || conv == 'x') {
-      unsigned long v;
-      if (conv == 'd') {
-        long i = va_arg(ap, int);
-        negative = i < 0;
-        v = static_cast<unsigned long>(negative ? -i : i);
-      } else {
-        v = va_arg(ap, unsigned);
-      }
-      if (conv == 'x') {
-        do *--t = "0123456789abcdef"[v & 15];
-        while (v >>= 4);
-      } else {
-        do *--t = static_cast<char>('0' + v % 10);
-        while (v /= 10);
-      }
-      text = t;
-      len = static_cast<size_t>(end - t);
-    } else if (conv == 'c' && !zero) {
-      digits[0] = static_cast<char>(va_arg(ap, int));
-      text = digits;
-      len = 1;
-    } else if (conv == '%' && p == conversion + 2) {
-      text = "%";
-      len = 1;
-    } else {
+    const char *percent = p++;
+    Conv c = parse_conv(p, percent);
+    if (!convert(d, c, ap)) {
       on = static_cast<size_t>(d - obuf);
       out_flush();
-      if (soutf) vfprintf(soutf, conversion, ap);
+      if (soutf) vfprintf(soutf, percent, *ap);
       return;
     }
-    size_t all = len + negative;
-    size_t pad = width > all ? width - all : 0;
-    if (!left && !zero && pad) fill(d, ' ', pad);
-    need(d, 1);
-    if (negative) *d++ = '-';
-    if (zero && !left && pad) fill(d, '0', pad);
-    if (len > sizeof obuf / 2) {
-      on = static_cast<size_t>(d - obuf);
-      out_flush();
-      if (soutf) fwrite(text, 1, len, soutf);
-      d = obuf;
-    } else {
-      need(d, len);
-      memcpy(d, text, len);
-      d += len;
-    }
-    if (left && pad) fill(d, ' ', pad);
   }
+}
+
+void write_formatted(const char *fmt, va_list *ap) {
+  const Form &f = form_of(fmt);
+#ifdef TOV_CHECKS
+  // the pieces stand for the text as it is now: no text is built at run time
+  if (f.first != nopieces) {
+    std::string whole;
+    for (uint32_t i = f.first;; i++) {
+      whole.append(runs + pieces[i].at, pieces[i].len);
+      if (pieces[i].last) break;
+      whole += '%';
+    }
+    std::string plain;
+    for (const char *p = fmt; *p; p++) {
+      if (*p != '%') { plain += *p; continue; }
+      const char *percent = p++;
+      parse_conv(p, percent);
+      p--;
+      plain += '%';
+    }
+    if (whole != plain) {
+      fprintf(stderr, "tovik: internal error: output text changed after its first use: %s\n", fmt);
+      abort();
+    }
+  }
+#endif
+  if (f.first == nopieces) return write_slowly(fmt, ap);
+  char *d = obuf + on;
+  for (const Piece *k = pieces + f.first;; k++) {
+    need(d, k->len + 16u);
+    const char *r = runs + k->at;
+    for (size_t i = 0; i < k->len; i += 16) memcpy(d + i, r + i, 16);
+    d += k->len;
+    if (k->last) break;
+    convert(d, Conv{k->conv, k->left, k->zero, k->width}, ap);
+  }
+  on = static_cast<size_t>(d - obuf);
 }
 
 }  // namespace
@@ -143,6 +299,15 @@ void out_flush() {
 }
 
 void out_discard() { on = 0; }
+
+char *out_reserve(size_t n) {
+  if (on + n > sizeof obuf) out_flush();
+  return obuf + on;
+}
+
+void out_commit(const char *end) {
+  if (soutf) on = static_cast<size_t>(end - obuf);
+}
 
 void out_text(const char *text, size_t len) {
   if (!soutf) return;
@@ -162,7 +327,7 @@ void outf(const char *fmt, ...) {
   if (!soutf) return;
   va_list ap;
   va_start(ap, fmt);
-  write_formatted(fmt, ap);
+  write_formatted(fmt, &ap);
   va_end(ap);
 }
 
@@ -184,7 +349,7 @@ void out_template(int index, ...) {
   if (!soutf) return;
   va_list ap;
   va_start(ap, index);
-  write_formatted(obj[index], ap);
+  write_formatted(obj[index], &ap);
   va_end(ap);
 }
 

@@ -32,7 +32,14 @@ i16 regchp(const char *text) {
 
 bool sc_new(int sc) { return sc == SC_FREE || sc == SC_NAMED || sc == SC_RELEASED; }
 
-int neqname(const char *text) { return strncmp(name, text, 15) != 0; }
+// strncmp(name, text, 15) != 0, for the short names of the table
+int neqname(const char *text) {
+  for (int i = 0; i < 15; i++) {
+    if (name[i] != text[i]) return 1;
+    if (!name[i]) return 0;
+  }
+  return 0;
+}
 
 char *copy(char *dst) {
   size_t n = strlen(name) + 1;

@@ -87,16 +87,19 @@ static int rdc() {
 // ";*** \t %6d\t" with the line number, or ";*** \t\t" in an included file.
 static void prefix() {
   if (fdep == 0) {
-    char text[16] = ";*** \t ", *end = text + sizeof text, *d = end;
+    char *d = out_reserve(16);
+    memcpy(d, ";*** \t ", 7);
+    d += 7;
     int v = D(lineno);
     unsigned u = v < 0 ? 0U - static_cast<unsigned>(v) : static_cast<unsigned>(v);
-    *--d = '\t';
-    do *--d = static_cast<char>('0' + u % 10);
+    char num[8], *end = num + sizeof num, *t = end;
+    do *--t = static_cast<char>('0' + u % 10);
     while (u /= 10);
-    if (v < 0) *--d = '-';
-    while (end - d < 7) *--d = ' ';  // the number right-aligned in six places
-    out_text(text, 7);
-    out_text(d, static_cast<size_t>(end - d));
+    if (v < 0) *--t = '-';
+    for (auto k = 6 - (end - t); k > 0; k--) *d++ = ' ';  // right-aligned in six places
+    while (t < end) *d++ = *t++;
+    *d++ = '\t';
+    out_commit(d);
   } else {
     out_text(";*** \t\t", 7);
   }
@@ -177,23 +180,25 @@ static bool whole_line() {
   const unsigned char *p = f.pos;
   const auto *nl = static_cast<const unsigned char *>(memchr(p, '\n', static_cast<size_t>(f.end - p)));
   if (!nl || nl - p > MAXLINE) return false;
-  int h = hpos;
-  unsigned prev = static_cast<unsigned char>(csv);
-  for (const unsigned char *q = p; q < nl; q++) {
-    unsigned c = *q;
-    if (c < ' ') {
-      if (c != '\t') return false;
-      h = (h / 8 + 1) * 8;
-    } else {
-      if (c == '*' && prev == '/') return false;
-      h++;
-    }
-    if (h > 101) return false;
-    prev = c;
-  }
   size_t n = static_cast<size_t>(nl - p);
-  out_text(reinterpret_cast<const char *>(p), n);
-  out_text("\n", 1);
+  // counted over the whole line so that the loop needs no exit
+  unsigned odd = 0, tabs = 0, opens = n && p[0] == '*' && csv == '/';
+  for (size_t i = 0; i < n; i++) {
+    odd += p[i] < ' ' && p[i] != '\t';
+    tabs += p[i] == '\t';
+  }
+  for (size_t i = 1; i < n; i++) opens += p[i] == '*' && p[i - 1] == '/';
+  if (odd || opens) return false;
+  int h = hpos + static_cast<int>(n);
+  if (tabs) {
+    h = hpos;
+    for (size_t i = 0; i < n; i++) h = p[i] == '\t' ? (h / 8 + 1) * 8 : h + 1;
+  }
+  if (h > 101) return false;  // the columns only grow along the line
+  char *d = out_reserve(n + 1);
+  memcpy(d, p, n);
+  d[n] = '\n';
+  out_commit(d + n + 1);
   memcpy(linebuf, p, n);
   linebuf[n] = '\n';
   linebuf[n + 1] = 0;
