@@ -4,7 +4,6 @@
 
 namespace {
 
-const char *gname(int t) { return chp[cadr(t)]; }
 int loff(int t) { return cadr(t) + lsize; }
 bool near(int t) { return loff(t) >= 0 && loff(t) <= 255; }
 bool xreg(int reg) { return reg == R_X || reg == R_XDISP; }

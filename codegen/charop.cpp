@@ -3,8 +3,6 @@
 
 namespace {
 
-const char *gname(int t) { return chp[cadr(t)]; }
-
 bool pow2_byte(int n) { return n >= 2 && n <= 128 && (n & (n - 1)) == 0; }
 
 int log2of(int n) {

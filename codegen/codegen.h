@@ -82,6 +82,7 @@ i16 gexpr9(int trace, int tree, int mode);
 void aset(int v);
 void optimiz();
 const char *regname(int mode);             // "D", "AB" or "X"
+inline const char *gname(int tree) { return chp_text(cadr(tree)); }  // a global's name
 bool xmode(int mode);                      // the value goes to X
 void gexpr_trace(int trace, int tree, int mode);
 void lsize_trace(int f);                   // ";* Lsize %d e2 %d\n" when tracing

@@ -3,8 +3,6 @@
 
 namespace {
 
-const char *gname(int tree) { return chp[cadr(tree)]; }
-
 bool value_used() { return stmflg > 0; }
 
 // The value built in D goes to X for the X modes.

@@ -3,8 +3,6 @@
 
 namespace {
 
-const char *gname(int tree) { return chp[cadr(tree)]; }
-
 // After an immediate or memory load into the register of `mode`.
 void loaded(int mode) {
   if (xmode(mode)) {

@@ -7,8 +7,6 @@
 
 namespace {
 
-const char *gname(int t) { return chp[cadr(t)]; }
-
 bool bitop(int op) { return op == N_AND || op == N_XOR || op == N_OR; }
 
 // n,X with n above 255 cannot be encoded: a form that reaches the low byte at h + 1

@@ -3,8 +3,6 @@
 
 namespace {
 
-const char *gname(int tree) { return chp[cadr(tree)]; }
-
 bool is_dreg(int mode) { return mode == R_D || mode == R_DDISP; }
 
 // The bias of the frame copy once a UGET has been written.

@@ -10,8 +10,6 @@ namespace {
 const char *const libtab[9] = {"",        "_mult16", "_div16",   "_udiv16", "_mod16",
                                "_umod16", "_lshift", "_ulshift", "_rshift"};
 
-const char *gname(int t) { return chp[cadr(t)]; }
-
 bool known_d() { return aflg >= 0 && bflg >= 0; }
 unsigned dval() { return static_cast<unsigned>(aflg) << 8 | static_cast<unsigned>(bflg); }
 void set_d(unsigned v) {

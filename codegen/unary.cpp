@@ -3,8 +3,6 @@
 
 namespace {
 
-const char *gname(int tree) { return chp[cadr(tree)]; }
-
 bool is_global_array(int q) { return car(q) == N_ADDR && car(cadr(q)) == N_GADDR; }
 
 bool is_char_step(int k) {

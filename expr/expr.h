@@ -30,13 +30,17 @@ i16 list4(int a, int b, int c, int d);
 i16 list6(int a, int b, int c, int d, int e, int f);
 i16 chain3(int a, int v, int head);
 i16 rplacad(int a, int v);
-i16 car(int a);
-i16 cadr(int a);
-i16 caddr(int a);
-i16 cadddr(int a);
-i16 caddddr(int a);
-i16 cadddddr(int a);
-i16 nth(int a, int k);                     // element k of list a, -1 outside the heap
+// element k of list a, -1 outside the heap
+inline i16 nth(int a, int k) {
+  int i = a + k;
+  return i >= 0 && i < HEAPSIZE ? heap[i] : -1;
+}
+inline i16 car(int a) { return nth(a, 0); }
+inline i16 cadr(int a) { return nth(a, 1); }
+inline i16 caddr(int a) { return nth(a, 2); }
+inline i16 cadddr(int a) { return nth(a, 3); }
+inline i16 caddddr(int a) { return nth(a, 4); }
+inline i16 cadddddr(int a) { return nth(a, 5); }
 
 // ---- parser.cpp: one routine per precedence level ----
 constexpr int MAXEXPRNEST = 400;           // nesting of parentheses, unary operators, ?: and =

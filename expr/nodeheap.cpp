@@ -33,8 +33,20 @@ static i16 fill(std::initializer_list<int> cells) {
   return at;
 }
 
-i16 list2(int a, int b) { return fill({a, b}); }
-i16 list3(int a, int b, int c) { return fill({a, b, c}); }
+i16 list2(int a, int b) {
+  i16 at = getfree(2);
+  heap[at] = static_cast<i16>(a);
+  heap[at + 1] = static_cast<i16>(b);
+  return at;
+}
+
+i16 list3(int a, int b, int c) {
+  i16 at = getfree(3);
+  heap[at] = static_cast<i16>(a);
+  heap[at + 1] = static_cast<i16>(b);
+  heap[at + 2] = static_cast<i16>(c);
+  return at;
+}
 i16 list4(int a, int b, int c, int d) { return fill({a, b, c, d}); }
 i16 list6(int a, int b, int c, int d, int e, int f) { return fill({a, b, c, d, e, f}); }
 
@@ -52,14 +64,4 @@ i16 rplacad(int a, int v) {
   return static_cast<i16>(a);
 }
 
-i16 nth(int a, int k) {
-  int i = a + k;
-  return i >= 0 && i < HEAPSIZE ? heap[i] : -1;
-}
 
-i16 car(int a) { return nth(a, 0); }
-i16 cadr(int a) { return nth(a, 1); }
-i16 caddr(int a) { return nth(a, 2); }
-i16 cadddr(int a) { return nth(a, 3); }
-i16 caddddr(int a) { return nth(a, 4); }
-i16 cadddddr(int a) { return nth(a, 5); }

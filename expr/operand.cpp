@@ -152,7 +152,7 @@ i16 binop(int op, int a, int b, int ta, int tb, int foldflag, int n) {
       if (car(a) == N_ADDR && car(s) == N_CONST) {
         int k = cadr(s), lv = cadr(a);
         if (car(lv) == N_GADDR) {
-          if (debug == 0) outf(";* Dbg5 %d %s\n", D(k), chp[cadr(lv)]);
+          if (debug == 0) outf(";* Dbg5 %d %s\n", D(k), chp_text(cadr(lv)));
           i16 nm = folded_name(cadr(lv), k);
           if (debug == 0) outf(";* Dbg06 %d %s\n", D(k), chp[nm]);
           return list2(N_ADDR, list2(N_GADDR, nm));

@@ -37,6 +37,9 @@ extern u16 hash;                           // its hash
 extern char cheap[CHEAPSIZE];              // character heap
 extern char *cheapp;                       // its first free byte
 extern const char *chp[NCHP];              // texts by number
+inline const char *chp_text(int n) {     // text n, "" for none
+  return n >= 0 && n < NCHP && chp[n] ? chp[n] : "";
+}
 extern i16 chpend;                         // next free text number
 
 bool sc_new(int sc);                       // free, named or released: nothing declared

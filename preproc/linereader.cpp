@@ -1,4 +1,5 @@
 // Reading source lines: echo, comments, line counting, includes ending, #asm blocks.
+#include <cstdint>
 #include <cstring>
 
 #include "driver/tovik.h"
@@ -181,14 +182,30 @@ static bool whole_line() {
   const auto *nl = static_cast<const unsigned char *>(memchr(p, '\n', static_cast<size_t>(f.end - p)));
   if (!nl || nl - p > MAXLINE) return false;
   size_t n = static_cast<size_t>(nl - p);
-  // counted over the whole line so that the loop needs no exit
-  unsigned odd = 0, tabs = 0, opens = n && p[0] == '*' && csv == '/';
-  for (size_t i = 0; i < n; i++) {
-    odd += p[i] < ' ' && p[i] != '\t';
-    tabs += p[i] == '\t';
+  if (n && p[0] == '*' && csv == '/') return false;
+  // Eight characters at a time: a word with no control character and no "/" needs no
+  // closer look (bytes from 0x80 up are neither).
+  constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+  bool tabs = false;
+  for (size_t i = 0; i < n; i += 8) {
+    uint64_t w;
+    size_t k = n - i < 8 ? n - i : 8;
+    if (k == 8) {
+      memcpy(&w, p + i, 8);
+    } else {
+      w = 0x2020202020202020ULL;  // spaces after the line's end
+      memcpy(&w, p + i, k);
+    }
+    uint64_t slash = w ^ (0x2f * ones);
+    if (!((((w - 0x20 * ones) & ~w) | ((slash - ones) & ~slash)) & highs)) continue;
+    for (size_t j = i; j < i + k; j++) {
+      if (p[j] < ' ') {
+        if (p[j] != '\t') return false;
+        tabs = true;
+      }
+      if (p[j] == '/' && j + 1 < n && p[j + 1] == '*') return false;
+    }
   }
-  for (size_t i = 1; i < n; i++) opens += p[i] == '*' && p[i - 1] == '/';
-  if (odd || opens) return false;
   int h = hpos + static_cast<int>(n);
   if (tabs) {
     h = hpos;
