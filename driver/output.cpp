@@ -215,8 +215,9 @@ uint32_t take_apart(const char *fmt) {
 }
 
 const Form &form_of(const char *fmt) {
-  size_t i = (reinterpret_cast<uintptr_t>(fmt) >> 3) % std::size(forms);
-  for (size_t n = 0; n < std::size(forms); n++, i = (i + 1) % std::size(forms)) {
+  static_assert((std::size(forms) & (std::size(forms) - 1)) == 0);
+  size_t i = static_cast<size_t>((reinterpret_cast<uintptr_t>(fmt) * 0x9E3779B97F4A7C15ULL) >> 54);
+  for (size_t n = 0; n < std::size(forms); n++, i = (i + 1) & (std::size(forms) - 1)) {
     Form &f = forms[i];
     if (f.fmt == fmt) return f;
     if (!f.fmt) {
@@ -280,13 +281,31 @@ void write_formatted(const char *fmt, va_list *ap) {
 #endif
   if (f.first == nopieces) return write_slowly(fmt, ap);
   char *d = obuf + on;
+  char *lim = obuf + sizeof obuf - SLACK;
   for (const Piece *k = pieces + f.first;; k++) {
-    need(d, k->len + 16u);
+    need(d, k->len + SLACK);
     const char *r = runs + k->at;
     for (size_t i = 0; i < k->len; i += 16) memcpy(d + i, r + i, 16);
     d += k->len;
     if (k->last) break;
-    convert(d, Conv{k->conv, k->left, k->zero, k->width}, ap);
+    if (k->width == 0 && k->conv == 's') {  // names, most of the conversions
+      const char *t = va_arg(*ap, const char *);
+      if (!t) t = "(null)";
+      for (; *t; *d++ = *t++)
+        if (d >= lim) need(d, SLACK);
+    } else if (k->width == 0 && k->conv == 'u') {  // SLACK holds the five digits
+      unsigned v = va_arg(*ap, unsigned);
+      if (v < 10) {
+        *d++ = static_cast<char>('0' + v);
+      } else {
+        char digits[12], *end = digits + sizeof digits, *t = end;
+        do *--t = static_cast<char>('0' + v % 10);
+        while (v /= 10);
+        while (t < end) *d++ = *t++;
+      }
+    } else {
+      convert(d, Conv{k->conv, k->left, k->zero, k->width}, ap);
+    }
   }
   on = static_cast<size_t>(d - obuf);
 }

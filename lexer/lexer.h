@@ -30,6 +30,7 @@ struct Entry {
   i16 bak;                                 // backward link; -2 none
   int8_t sc;                               // kind / storage class
   int8_t dfg;                              // definition flag
+  u16 h;                                   // hash of the name, to pass over others quickly
 };
 extern Entry *ntable[NSLOTS];              // the symbol table
 extern char name[16];                      // identifier being looked up

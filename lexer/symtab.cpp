@@ -80,6 +80,7 @@ static void claim(Entry *e) {
   copyy(name);
   e->sc = SC_NAMED;
   e->nm = nm;
+  e->h = hash;
 }
 
 static bool holds_name(const Entry *e) { return e->nm > 0 && e->nm < chpend && !neqname(chp[e->nm]); }
@@ -109,7 +110,7 @@ static i16 probe(int base, int count, const char *full) {
       claim(e);
       return static_cast<i16>(i);
     }
-    if (e->sc != SC_RELEASED && holds_name(e)) return static_cast<i16>(i);
+    if (e->sc != SC_RELEASED && e->h == hash && holds_name(e)) return static_cast<i16>(i);
     i = i + 1 == base + count ? base : i + 1;
     if (i == start) error(E_ORDINARY, full);
   }
