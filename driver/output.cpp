@@ -31,7 +31,7 @@ namespace {
 
 // Text for `soutf` collects here and reaches the stream in large pieces: out_flush()
 // before anyone else writes to, reads, checks or closes the stream.
-char obuf[1 << 16];
+char obuf[1 << 14];
 size_t on;
 constexpr size_t SLACK = 64;  // room every conversion may take without a check
 
@@ -178,7 +178,7 @@ struct Form {
   uint32_t first;  // its pieces; `nopieces` for a text written the long way
 };
 constexpr uint32_t nopieces = ~0U;
-Form forms[1024];
+Form forms[512];
 Piece pieces[4096];
 uint32_t npieces;
 char runs[1 << 15];
@@ -216,7 +216,7 @@ uint32_t take_apart(const char *fmt) {
 
 const Form &form_of(const char *fmt) {
   static_assert((std::size(forms) & (std::size(forms) - 1)) == 0);
-  size_t i = static_cast<size_t>((reinterpret_cast<uintptr_t>(fmt) * 0x9E3779B97F4A7C15ULL) >> 54);
+  size_t i = static_cast<size_t>((reinterpret_cast<uintptr_t>(fmt) * 0x9E3779B97F4A7C15ULL) >> 55);
   for (size_t n = 0; n < std::size(forms); n++, i = (i + 1) & (std::size(forms) - 1)) {
     Form &f = forms[i];
     if (f.fmt == fmt) return f;
