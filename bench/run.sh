@@ -16,7 +16,7 @@ fi
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOV_SANITIZE=OFF \
   -DTOV_SUBDIRS="optimizer;tools;lib;bench" >/dev/null
 cmake --build "$build" -j"$(nproc)" --target tovik zarvo tovasm tovsim tovcc \
-  tov_gensrc tov_measure lib_cycles >/dev/null
+  tov_gensrc tov_measure tov_nothing lib_cycles >/dev/null
 
 work=$build/bench-work
 rm -rf "$work"
@@ -33,13 +33,23 @@ files=20
 "$build/tov_gensrc" "$work/gen" "$files" 60 7
 lines=$(cat "$work"/gen/*.c | wc -l)
 declare -A secs kb
-for tool in tovik tcc gcc; do secs[$tool]=0; kb[$tool]=0; done
+add() {  # tool seconds kB: one more file's time, the largest memory
+  secs[$1]=$(awk -v a="${secs[$1]}" -v b="$2" 'BEGIN { print a + b }')
+  if [ "$3" -gt "${kb[$1]}" ]; then kb[$1]=$3; fi
+}
+for tool in tovik tovnull nothing write tcc gcc; do secs[$tool]=0; kb[$tool]=0; done
 for c in "$work"/gen/*.c; do
   s=${c%.c}.src
   read -r t k st < <(measure "$c" "$s" "$build/tovik")
   [ "$st" = 0 ] || { echo "tovik failed on $c (status $st)" >&2; exit 1; }
-  secs[tovik]=$(awk -v a="${secs[tovik]}" -v b="$t" 'BEGIN { print a + b }')
-  [ "$k" -gt "${kb[tovik]}" ] && kb[tovik]=$k
+  add tovik "$t" "$k"
+  # what no compiler of this output can go below: starting a process, writing the text
+  read -r t k st < <(measure "$c" /dev/null "$build/tovik")
+  add tovnull "$t" "$k"
+  read -r t k st < <(measure "$c" /dev/null "$build/tov_nothing")
+  add nothing "$t" "$k"
+  read -r t k st < <(measure "$s" "$work/gen/copy" cat)
+  add write "$t" "$k"
   read -r t k st < <(measure /dev/null /dev/null tcc -c "$c" -o "$work/gen/x.o")
   secs[tcc]=$(awk -v a="${secs[tcc]}" -v b="$t" 'BEGIN { print a + b }')
   [ "$k" -gt "${kb[tcc]}" ] && kb[tcc]=$k
@@ -52,10 +62,13 @@ say "### Compiling $lines generated lines in $files files (median of $runs runs 
 say ""
 say "| compiler | lines/s | peak memory | speed against tcc |"
 say "|---|---:|---:|---:|"
-for tool in tovik tcc gcc; do
+for tool in tovik tovnull tcc gcc nothing write; do
   name=$tool
+  [ "$tool" = tovnull ] && name="tovik, its output thrown away"
   [ "$tool" = gcc ] && name="gcc -O0 -S"
   [ "$tool" = tcc ] && name="tcc -c"
+  [ "$tool" = nothing ] && name="floor: a program that does nothing, linked as tovik is"
+  [ "$tool" = write ] && name="floor: cat of tovik's output to a file"
   say "| $name | $(lps "${secs[$tool]}") | ${kb[$tool]} kB | $(ratio "${secs[tcc]}" "${secs[$tool]}") |"
 done
 say ""
