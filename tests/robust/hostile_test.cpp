@@ -49,8 +49,13 @@ std::vector<HostileSource> sources() {
   };
 }
 
-// Checks a finished tovik run of m.c; returns what is wrong.
-std::string judge(const Scratch &s, const RunResult &r, int status, const std::string &check) {
+// Compiles the source as m.c; returns what is wrong with the run.
+std::string judge(const HostileSource &h) {
+  Scratch s;
+  s.write("m.c", h.text);
+  RunResult r = s.tovik({"m"});
+  const int status = h.status;
+  const std::string &check = h.check;
   std::string bad = unclean(r);
   if (!bad.empty()) return bad;
   int errors = count(r.out, "\nERROR ");
@@ -64,10 +69,7 @@ std::string judge(const Scratch &s, const RunResult &r, int status, const std::s
 
 TEST(Hostile, SourcesEndCleanly) {
   for (const HostileSource &h : sources()) {
-    Scratch s;
-    s.write("m.c", h.text);
-    RunResult r = s.tovik({"m"});
-    EXPECT_EQ(judge(s, r, h.status, h.check), "") << h.what;
+    EXPECT_EQ(judge(h), "") << h.what;
   }
 }
 
@@ -82,10 +84,7 @@ TEST(Hostile, DeepNestingInFunctionBodies) {
       {"100,000 nested while loops", "f(a)\n{\n" + times("while (a)\n", deep) + "a--;\n}\n", -1, ""},
   };
   for (const HostileSource &h : body) {
-    Scratch s;
-    s.write("m.c", h.text);
-    RunResult r = s.tovik({"m"});
-    EXPECT_EQ(judge(s, r, h.status, h.check), "") << h.what;
+    EXPECT_EQ(judge(h), "") << h.what;
   }
 }
 
@@ -96,10 +95,7 @@ TEST(Hostile, FuzzFindings) {
        error_block(" 15Expression error ", 3)},
   };
   for (const HostileSource &h : found) {
-    Scratch s;
-    s.write("m.c", h.text);
-    RunResult r = s.tovik({"m"});
-    EXPECT_EQ(judge(s, r, h.status, h.check), "") << h.what;
+    EXPECT_EQ(judge(h), "") << h.what;
   }
 }
 
