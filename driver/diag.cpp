@@ -35,9 +35,9 @@ static void close_streams() {
 // String literals as DB blocks, 8 values a line; a pooled literal shares its label.
 static void write_strings() {
   for (int e = glist; e > 0; e = cadddr(e)) {
-    if (cadddddr(e) != 0) continue;
+    if (cadddddr(e) != 0 || car(e) <= 0 || car(e) >= chpend) continue;  // pooled, or no text
     progg();
-    out_obj(O_LABEL, chp[caddr(e)]);
+    out_obj(O_LABEL, chp_text(caddr(e)));
     const char *text = chp[car(e)];
     int len = static_cast<u16>(cadr(e));
     for (int i = 0; i < len; i++) {

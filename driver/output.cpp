@@ -54,44 +54,42 @@ inline void fill(char *&d, char c, size_t n) {
 }
 
 // One conversion of the output texts (%s %c %d %u %x, a width, the flags - and 0, %%);
-// false for any other, which vfprintf writes with the rest of the text.
+// any other (a width above 255 too) is vfprintf's, with the rest of the text.
 struct Conv {
   char conv;
   bool left, zero;
-  size_t width;
+  uint8_t width;
 };
 
-bool convert(char *&d, const Conv &c, va_list *ap) {
-  if (c.width == 0) {  // the common forms, written in place
-    if (c.conv == 's') {
-      const char *text = va_arg(*ap, const char *);
-      if (!text) text = "(null)";
-      for (char *lim = obuf + sizeof obuf - 1; *text; *d++ = *text++)
-        if (d >= lim) need(d, 1);
-      return true;
-    }
-    if (c.conv == 'u' || c.conv == 'd') {
-      unsigned v;
-      need(d, 16);
-      if (c.conv == 'd') {
-        int i = va_arg(*ap, int);
-        if (i < 0) *d++ = '-';
-        v = i < 0 ? 0U - static_cast<unsigned>(i) : static_cast<unsigned>(i);
-      } else {
-        v = va_arg(*ap, unsigned);
-      }
-      if (v < 10) {
-        *d++ = static_cast<char>('0' + v);
-        return true;
-      }
-      char digits[12];
-      char *end = digits + sizeof digits, *t = end;
-      do *--t = static_cast<char>('0' + v % 10);
-      while (v /= 10);
-      while (t < end) *d++ = *t++;
-      return true;
-    }
+// %s, %u and %d as they stand, written in place; false for the others.
+inline bool plain(char *&d, const Conv &c, va_list *ap) {
+  if (c.width || c.zero) return false;
+  if (c.conv == 's') {
+    const char *t = va_arg(*ap, const char *);
+    if (!t) t = "(null)";
+    for (char *lim = obuf + sizeof obuf - SLACK; *t; *d++ = *t++)
+      if (d >= lim) need(d, SLACK);
+    return true;
   }
+  if (c.conv != 'u' && c.conv != 'd') return false;
+  need(d, SLACK);  // room for the digits
+  unsigned v;
+  if (c.conv == 'd') {
+    int i = va_arg(*ap, int);
+    if (i < 0) *d++ = '-';
+    v = i < 0 ? 0U - static_cast<unsigned>(i) : static_cast<unsigned>(i);
+  } else {
+    v = va_arg(*ap, unsigned);
+  }
+  char digits[12], *end = digits + sizeof digits, *t = end;
+  do *--t = static_cast<char>('0' + v % 10);
+  while (v /= 10);
+  while (t < end) *d++ = *t++;
+  return true;
+}
+
+bool convert(char *&d, const Conv &c, va_list *ap) {
+  if (plain(d, c, ap)) return true;
   char digits[24];
   char *end = digits + sizeof digits, *t = end;
   const char *text;
@@ -110,13 +108,9 @@ bool convert(char *&d, const Conv &c, va_list *ap) {
     } else {
       v = va_arg(*ap, unsigned);
     }
-    if (c.conv == 'x') {
-      do *--t = "0123456789abcdef"[v & 15];
-      while (v >>= 4);
-    } else {
-      do *--t = static_cast<char>('0' + v % 10);
-      while (v /= 10);
-    }
+    unsigned base = c.conv == 'x' ? 16 : 10;
+    do *--t = "0123456789abcdef"[v % base];
+    while (v /= base);
     text = t;
     len = static_cast<size_t>(end - t);
   } else if (c.conv == 'c' && !c.zero) {
@@ -157,27 +151,30 @@ Conv parse_conv(const char *&p, const char *percent) {
     else if (*p == '0') c.zero = true;
     else break;
   }
-  while (*p >= '0' && *p <= '9') c.width = c.width * 10 + static_cast<size_t>(*p++ - '0');
+  size_t width = 0;
+  while (*p >= '0' && *p <= '9') width = width * 10 + static_cast<size_t>(*p++ - '0');
   c.conv = *p ? *p++ : 0;
-  if (c.conv == '%' && p != percent + 2) c.conv = '?';  // "%5%" and its like: vfprintf's
+  if (width > 0xff || (c.conv == '%' && p != percent + 2)) c.conv = '?';  // "%5%" and its like
+  c.width = static_cast<uint8_t>(width);
   return c;
 }
 
 // The texts are static, so each is taken apart once: a run of literal text, then one
 // conversion, piece by piece. The runs are kept with room to be copied 16 bytes at a time.
 struct Piece {
-  uint16_t at;   // the run in `runs`
+  uint16_t at;  // the run in `runs`
   uint8_t len;
-  bool last;     // no conversion follows the run
-  char conv;     // and the conversion that does
-  bool left, zero;
-  uint8_t width;
-};
-struct Form {
-  const char *fmt;
-  uint32_t first;  // its pieces; `nopieces` for a text written the long way
+  bool last;    // no conversion follows the run
+  Conv c;       // the conversion that does
 };
 constexpr uint32_t nopieces = ~0U;
+struct Form {
+  const char *fmt = nullptr;
+  uint32_t first = nopieces;  // its pieces; `nopieces` for a text written the long way
+#ifdef TOV_CHECKS
+  std::string text;  // the text when it was taken apart
+#endif
+};
 Form forms[512];
 Piece pieces[4096];
 uint32_t npieces;
@@ -196,18 +193,11 @@ uint32_t take_apart(const char *fmt) {
     k.len = static_cast<uint8_t>(len);
     memcpy(runs + nruns, p, len);
     nruns += static_cast<uint32_t>(len);
-    if (!*q) {
-      k.last = true;
-      return first;
-    }
+    k.last = !*q;
+    if (k.last) return first;
     const char *percent = q++;
-    k.last = false;
-    Conv c = parse_conv(q, percent);
-    if (!strchr("sdxuc%", c.conv) || !c.conv || c.width > 0xff) break;
-    k.conv = c.conv;
-    k.left = c.left;
-    k.zero = c.zero;
-    k.width = static_cast<uint8_t>(c.width);
+    k.c = parse_conv(q, percent);
+    if (!k.c.conv || !strchr("sdxuc%", k.c.conv)) break;
     p = q;
   }
   npieces = first;  // out of room or an unusual conversion
@@ -219,14 +209,25 @@ const Form &form_of(const char *fmt) {
   size_t i = static_cast<size_t>((reinterpret_cast<uintptr_t>(fmt) * 0x9E3779B97F4A7C15ULL) >> 55);
   for (size_t n = 0; n < std::size(forms); n++, i = (i + 1) & (std::size(forms) - 1)) {
     Form &f = forms[i];
-    if (f.fmt == fmt) return f;
+    if (f.fmt == fmt) {
+#ifdef TOV_CHECKS
+      if (f.text != fmt) {  // no output text is built at run time
+        fprintf(stderr, "tovik: internal error: output text changed after its first use: %s\n", fmt);
+        abort();
+      }
+#endif
+      return f;
+    }
     if (!f.fmt) {
       f.fmt = fmt;
       f.first = take_apart(fmt);
+#ifdef TOV_CHECKS
+      f.text = fmt;
+#endif
       return f;
     }
   }
-  static const Form none{nullptr, nopieces};
+  static const Form none;
   return none;
 }
 
@@ -256,56 +257,15 @@ void write_slowly(const char *fmt, va_list *ap) {
 
 void write_formatted(const char *fmt, va_list *ap) {
   const Form &f = form_of(fmt);
-#ifdef TOV_CHECKS
-  // the pieces stand for the text as it is now: no text is built at run time
-  if (f.first != nopieces) {
-    std::string whole;
-    for (uint32_t i = f.first;; i++) {
-      whole.append(runs + pieces[i].at, pieces[i].len);
-      if (pieces[i].last) break;
-      whole += '%';
-    }
-    std::string plain;
-    for (const char *p = fmt; *p; p++) {
-      if (*p != '%') { plain += *p; continue; }
-      const char *percent = p++;
-      parse_conv(p, percent);
-      p--;
-      plain += '%';
-    }
-    if (whole != plain) {
-      fprintf(stderr, "tovik: internal error: output text changed after its first use: %s\n", fmt);
-      abort();
-    }
-  }
-#endif
   if (f.first == nopieces) return write_slowly(fmt, ap);
   char *d = obuf + on;
-  char *lim = obuf + sizeof obuf - SLACK;
   for (const Piece *k = pieces + f.first;; k++) {
     need(d, k->len + SLACK);
     const char *r = runs + k->at;
     for (size_t i = 0; i < k->len; i += 16) memcpy(d + i, r + i, 16);
     d += k->len;
     if (k->last) break;
-    if (k->width == 0 && k->conv == 's') {  // names, most of the conversions
-      const char *t = va_arg(*ap, const char *);
-      if (!t) t = "(null)";
-      for (; *t; *d++ = *t++)
-        if (d >= lim) need(d, SLACK);
-    } else if (k->width == 0 && k->conv == 'u') {  // SLACK holds the five digits
-      unsigned v = va_arg(*ap, unsigned);
-      if (v < 10) {
-        *d++ = static_cast<char>('0' + v);
-      } else {
-        char digits[12], *end = digits + sizeof digits, *t = end;
-        do *--t = static_cast<char>('0' + v % 10);
-        while (v /= 10);
-        while (t < end) *d++ = *t++;
-      }
-    } else {
-      convert(d, Conv{k->conv, k->left, k->zero, k->width}, ap);
-    }
+    if (!plain(d, k->c, ap)) convert(d, k->c, ap);
   }
   on = static_cast<size_t>(d - obuf);
 }

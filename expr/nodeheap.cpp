@@ -33,20 +33,8 @@ static i16 fill(std::initializer_list<int> cells) {
   return at;
 }
 
-i16 list2(int a, int b) {
-  i16 at = getfree(2);
-  heap[at] = static_cast<i16>(a);
-  heap[at + 1] = static_cast<i16>(b);
-  return at;
-}
-
-i16 list3(int a, int b, int c) {
-  i16 at = getfree(3);
-  heap[at] = static_cast<i16>(a);
-  heap[at + 1] = static_cast<i16>(b);
-  heap[at + 2] = static_cast<i16>(c);
-  return at;
-}
+i16 list2(int a, int b) { return fill({a, b}); }
+i16 list3(int a, int b, int c) { return fill({a, b, c}); }
 i16 list4(int a, int b, int c, int d) { return fill({a, b, c, d}); }
 i16 list6(int a, int b, int c, int d, int e, int f) { return fill({a, b, c, d, e, f}); }
 
@@ -63,5 +51,3 @@ i16 rplacad(int a, int v) {
   if (a + 1 > 0 && a + 1 < HEAPSIZE) heap[a + 1] = static_cast<i16>(v);
   return static_cast<i16>(a);
 }
-
-

@@ -1,5 +1,4 @@
 // The lexer: identifiers by mode, numbers, character constants, strings, operators.
-#include <array>
 #include <cstring>
 #include <string>
 
@@ -121,34 +120,16 @@ void unstring() {
 namespace {
 struct Saved { i16 n, n1, n2; };
 
-// Letters, digits and "_" (a table: the lexer asks for every character of a name).
-constexpr auto name_chars = [] {
-  std::array<bool, 256> t{};
-  for (int c = 0; c < 256; c++) t[c] = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || (c >= '0' && c <= '9');
-  return t;
-}();
-
 i16 identifier(int flag, const Saved &before, bool &expanded) {
   int len = 0;
   u16 h = 0;
-  // read through a local copy of the position, as getch does
-  int c = ch;
-  const char *p = chptr;
-  while (name_chars[static_cast<unsigned char>(c)]) {
+  while (alpha(ch) || digit(ch)) {
     if (len < 15) {
-      name[len++] = static_cast<char>(c);
-      h = static_cast<u16>(h * 7 + c);
+      name[len++] = static_cast<char>(ch);
+      h = static_cast<u16>(h * 7 + ch);
     }
-    if (*p) {
-      c = static_cast<int8_t>(*p++);
-    } else {
-      chptr = p;
-      c = getch_more();
-      p = chptr;
-    }
+    getch(0);
   }
-  chptr = p;
-  ch = static_cast<i16>(c);
   name[len] = 0;
   hash = h;
   symno3 = symno2;

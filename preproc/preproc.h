@@ -34,23 +34,9 @@ inline i16 getch(int = 0) {
   if (*chptr) return ch = static_cast<int8_t>(*chptr++);
   return getch_more();
 }
-inline bool blank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 inline i16 skipspc() {
-  if (!blank(ch)) return ch;
-  const char *p = chptr;  // a local copy of the position while the blanks go by
-  for (;;) {
-    int c;
-    if (*p) {
-      c = static_cast<int8_t>(*p++);
-      chptr = p;
-      ch = static_cast<i16>(c);
-    } else {
-      chptr = p;
-      c = getch_more();
-      p = chptr;
-    }
-    if (!blank(c)) return static_cast<i16>(c);
-  }
+  while (ch == '\t' || ch == '\n' || ch == ' ' || ch == '\r') getch(0);
+  return ch;
 }
 int cmatch(const char *text, const char *word);
 
