@@ -30,7 +30,7 @@ void aset(int v) {
     else if (((a + 1) & 255) == v) outf("\tINCA\n");
     else outf("\tLDAA\t#%u\n", U(v));
   }
-  aflg = static_cast<i16>(v);
+  set_a(v);
 }
 
 void optimiz() {}
@@ -70,19 +70,16 @@ void xto(int mode) {
 }
 
 void codegen_forget() {
-  aflg = bflg = -1;
-  zflg = 0;
-  xlife = 1;
+  forget_ab();
+  flags_lost();
+  x_lost();
 }
 
 void codegen_abandon() {
-  pxsh = 0;
-  tptr = 0;
-  for (auto &t : xuse.t) t = 0;
+  stack_reset();
   coptr = coff;
-  xlife = 1;
-  aflg = bflg = -1;
-  zflg = 0;
+  forget_ab();
+  flags_lost();
   assdepth = 0;
   stmflg = 0;
 }

@@ -76,7 +76,7 @@ void reset_all() {
   lbase = labcount = 0;
   for (int i = 0; i < NLABELS; i++) used[i] = taflg[i] = tbflg[i] = tzflg[i] = lablist[i] = 0;
   // code generator
-  regmgr_reset();
+  machine_reset();
   lvar = stkbase = Return = 0;
   svm = exprnest = 0;
   stmflg = xvflg = sbf = voidtree = flagsub = 0;

@@ -37,7 +37,7 @@ void sinit(int) {
   vptr = -1;
   coptr = coff;
   opt_ptr = optbuf;
-  bflg = aflg = -1;
+  forget_ab();
   for (int i = 0; i < 10; i++) trans[i] = static_cast<char>('0' + i);
   PProg = 0;
   Cast = 0;
@@ -53,7 +53,7 @@ void sinit(int) {
   lpass = 0;
   assdepth = 0;
   strcnt = 0;
-  pxsh = 0;
+  stack_reset();
   memfre();
   spflg = 0;
   refptr = -1;
