@@ -85,7 +85,6 @@ bool genop_operand(int r) {
 i16 bitwise(int tree, int reg, const char *op) {
   int right = caddr(tree);
   gexpr(1301, cadr(tree), R_D);
-  Signex();
   if (debug != 1) outf(";chk%d\n", D(car(right)));
   if (genop_operand(right)) {
     genop3(1, op, right, reg);
@@ -314,7 +313,6 @@ i16 assignment(int tree, int reg) {
     flags_lost();
   }
   assdepth--;
-  if (assdepth != 0) *sign = 0;
   to_x(reg);
   return 0;
 }
@@ -392,6 +390,6 @@ i16 gexpr21(int tree, int mode) {
     case N_OR: return bitwise(tree, mode, "ORA");
     case N_COND: return conditional(tree, mode);
     case N_ASSIGNW: case N_ASSIGNC: return assignment(tree, mode);
-    default: return 0;
+    default: no_code_for(tree);
   }
 }

@@ -165,7 +165,7 @@ i16 opassign(int tree, int mode) {
       flags_lost();
     }
   }
-  if (--assdepth != 0) *sign = 0;
+  --assdepth;
   if (used) xto(mode);
   return 0;
 }

@@ -73,16 +73,11 @@ void regmgr(int mode, int trace);
 constexpr int NOPEXT = 10;
 extern i16 opext[NOPEXT];                  // run-time routine declared
 extern i16 fAddxd, fAdddx, xgxs, fAddds, xgds, setdf, FLM0, FLM1;
-extern i16 svsign[4];                      // zero-extension mark words
-extern i16 *sign;                          // points at the current mark
 constexpr int NCOFF = 32;
 extern i16 coff[NCOFF];                    // pending-displacement stack
 extern i16 *coptr;                         // its current entry
-extern char optbuf[256];
-extern char *opt_ptr;
-extern i16 STDS, postx, Fdepth, prit, dlife, Cast, retpas, assdepth;
+extern i16 assdepth;                       // nesting of assignments in the statement
 extern i16 stmflg;                         // value-using operators of the statement
-extern i16 xvflg;                          // cleared before each statement
 extern i16 sbf;                            // the last subtraction changed only B
 extern i16 flagsub;                        // the subtraction of a comparison: only its flags are used
 
@@ -99,7 +94,6 @@ void exgdx();
 void lsrd();
 void asld();
 void asrd();
-void Signex();
 void abupd(int n, int op);
 void addds(int trace);
 void subds(int trace);
@@ -122,7 +116,6 @@ enum : int16_t {                           // result modes of `gexpr`
 i16 gexpr(int trace, int tree, int mode);
 i16 gexpr9(int trace, int tree, int mode);
 void aset(int v);
-void optimiz();
 const char *regname(int mode);             // "D", "AB" or "X"
 inline const char *gname(int tree) { return chp_text(cadr(tree)); }  // a global's name
 bool xmode(int mode);                      // the value goes to X
@@ -179,3 +172,4 @@ void xto(int mode);                        // "\tXGDX\n" and X lost for the X mo
 void codegen_abandon();                    // an error unwound: per-statement state back to rest
 void codegen_forget();                     // nothing is known of A, B, X and the flags
 void codegen_check(const char *where);     // checking build: nothing left open
+[[noreturn]] void no_code_for(int tree);   // a node kind no generator knows: internal error

@@ -1,4 +1,7 @@
 // The entry of expression code and the first link of the generator chain.
+#include <cstdio>
+#include <cstdlib>
+
 #include "driver/tovik.h"
 
 // gexpr = HOLD gexpr9 HREL
@@ -32,8 +35,6 @@ void aset(int v) {
   }
   set_a(v);
 }
-
-void optimiz() {}
 
 const char *regname(int mode) {
   if (mode == R_D || mode == R_DDISP) return "D";
@@ -82,10 +83,17 @@ void codegen_abandon() {
   flags_lost();
   assdepth = 0;
   stmflg = 0;
+  voidtree = 0;
+  flagsub = 0;
+}
+
+void no_code_for(int tree) {
+  out_flush();
+  fprintf(stderr, "tovik: internal error: no code for node kind %d\n", car(tree));
+  abort();
 }
 
 #ifdef TOV_CHECKS
-#include <cstdlib>
 void codegen_check(const char *where) {
   if (coptr == coff && tptr == 0 && pxsh == 0) return;
   fprintf(stderr, "tovik: internal check failed at the end of a %s: %d displacement(s), %d hold(s), %d pushed word(s)\n",

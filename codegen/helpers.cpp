@@ -4,15 +4,10 @@
 
 i16 opext[NOPEXT];
 i16 fAddxd, fAdddx, xgxs, fAddds, xgds, setdf, FLM0, FLM1;
-i16 svsign[4];
-i16 *sign = svsign;
 i16 coff[NCOFF];
 i16 *coptr = coff;
-char optbuf[256];
-char *opt_ptr = optbuf;
-i16 STDS, postx, Fdepth, prit, dlife, Cast, retpas, assdepth;
+i16 assdepth;
 i16 stmflg;
-i16 xvflg;
 i16 sbf;
 i16 flagsub;
 
@@ -145,12 +140,6 @@ void asrd() {
   } else {
     forget_ab();
   }
-}
-
-void Signex() {
-  if (*sign == 0) return;
-  if (aflg != 0) outf("\tCLRA\n");
-  set_a(0);
 }
 
 void abupd(int n, int op) {

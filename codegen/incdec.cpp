@@ -270,7 +270,6 @@ void divide(int tree, int mode) {
     binexpr(tree, R_D, k == N_DIV ? 2 : 3);
   } else {
     gexpr(24, left, R_D);
-    Signex();
     for (int i = 0; i < shifts; i++) {
       if (k == N_DIV) asrd();
       else lsrd();

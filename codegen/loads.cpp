@@ -109,27 +109,22 @@ void two_args(int first, int second) {
     gexpr(6003, second, R_X);
     regmgr(RM_UKIL, 1028);
     gexpr(6002, first, R_D);
-    Signex();
   } else if (k2 == N_GADDR || k2 == N_GWORD || k2 == N_CONST) {
     gexpr(6652, first, R_D);
-    Signex();
     gexpr(6653, second, R_X);
     regmgr(RM_UKIL, 1029);
   } else if (k2 == N_LWORD) {
     gexpr(6702, first, R_D);
-    Signex();
     regmgr(RM_UGET, 1030);
     gexpr(6703, second, R_X);
     regmgr(RM_UKIL, 1031);
   } else if (k2 == N_ADDR && (car(cadr(second)) == N_GADDR || car(cadr(second)) == N_LADDR)) {
     gexpr(6602, first, R_D);
-    Signex();
     gexpr(6603, second, R_X);
     regmgr(RM_UKIL, 1032);
   } else {
     if (k2 == N_ADDR && debug == 0) outf(";* CJJ %d\n", D(car(cadr(second))));
     gexpr(6802, first, R_D);
-    Signex();
     pushd(1000);
     gexpr(6803, second, R_X);
     regmgr(RM_UKIL, 1033);
@@ -155,7 +150,6 @@ i16 call(int tree, int mode) {
     int arg = car(cell);
     if (after >= 2) {
       gexpr(6001, arg, R_D);
-      Signex();
       pushd(3);
       pushed++;
     } else if (after == 1) {
@@ -165,7 +159,6 @@ i16 call(int tree, int mode) {
       if (debug == 0) outf(";* %d %d %d \n", D(cell), D(arg), D(cadr(cell)));
       if (!second) {
         gexpr(6902, arg, R_D);
-        Signex();
       } else {
         if (computed) {
           label = fwdlabel();

@@ -234,7 +234,7 @@ i16 opassign(int tree, int mode) {
     general(target, right, op);
   }
   // lowered on every path, so that assignments later in the statement see the depth
-  if (--assdepth != 0) *sign = 0;
+  --assdepth;
   if (used) xto(mode);
   return 0;
 }

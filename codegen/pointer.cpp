@@ -190,7 +190,6 @@ void word_through(int p, int mode) {
   stmflg++;
   int ek = car(e);
   if (ek == N_CONST && cadr(e) >= 0 && cadr(e) <= (mode == R_B ? 254 : 255)) {
-    Signex();
     gexpr(900, q, R_X);
     load_target(mode, cadr(e));
     load_state(mode);
@@ -249,7 +248,6 @@ void word_through(int p, int mode) {
   }
   if (ek == N_CONST) {
     gexpr(9, q, R_D);
-    Signex();
     outf("\tADDD\t#%u\n", U(cadr(e)));
     exgdx();
     load_target(mode, 0);
@@ -292,6 +290,6 @@ i16 gexpr101(int trace, int tree, int mode) {
       word_through(cadr(tree), mode);
       return 0;
     default:
-      return 0;
+      no_code_for(tree);
   }
 }

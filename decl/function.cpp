@@ -141,7 +141,6 @@ void fdecl(int slot) {
   regmgr(RM_INIT, 1000);
   stack_use_start(lsize);
   while (sym != T_RBRACE) {
-    xvflg = 0;
     assdepth = 0;
     stmflg = 0;
     statement(0);

@@ -9,7 +9,6 @@ i16 lbase;
 i16 used[NLABELS];
 i16 taflg[NLABELS];
 i16 tbflg[NLABELS];
-i16 tzflg[NLABELS];
 i16 lablist[NLABELS];
 i16 labcount;
 
@@ -80,7 +79,6 @@ void place(int n) {
 void label_reset() {
   for (int i = 0; i < NLABELS; i++) {
     used[i] = taflg[i] = tbflg[i] = -3;
-    tzflg[i] = 0;
     zjump[i] = 1;
     xjump[i] = X_NONE;
   }

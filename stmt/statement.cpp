@@ -201,7 +201,6 @@ void dofor() {
   if (sym == T_RPAREN) {
     Continue = head;
     gettoken(0);
-    *sign = 0;
     stmflg = 0;
     statement(0);
   } else {
@@ -210,7 +209,6 @@ void dofor() {
     i16 inc = expr();
     if (sym != T_RPAREN) error(E_ORDINARY, bad);
     gettoken(0);
-    *sign = 0;
     stmflg = 0;
     statement(0);
     fwddef(Continue);
@@ -219,7 +217,6 @@ void dofor() {
     voidtree = inc;
     gexpr(3, inc, R_D);
     voidtree = 0;
-    *sign = 0;
     lfree = heap.saved;
   }
   jmp(head);
@@ -241,7 +238,6 @@ void doswitch() {
   gettoken(0);
   checksym(T_LPAREN);
   Keep heap(lfree);
-  *sign = 0;
   statm();
   stmflg++;
   // a value already in D writes no load: the first test must not trust older flags
@@ -323,7 +319,6 @@ void doreturn() {
   statm();
   stmflg++;
   gexpr(5, expr(), R_D);
-  Signex();
   lfree = heap.saved;
   checksym(T_SEMI);
   regmgr(RM_ALRS, 1005);
