@@ -69,6 +69,14 @@ void machine_reset();                      // the start of a compilation
 
 void regmgr(int mode, int trace);
 
+// ---- beliefs.cpp: the checking mode's ";@" lines (TOV_CHECK=1) ----
+extern bool beliefs_on;
+void beliefs_start();                      // reads TOV_CHECK; nothing due
+void beliefs_frame();                      // the frame base of a function: beliefs begin
+void beliefs_no_x();                       // X is only said to be the frame copy (return)
+void beliefs_leave();                      // the epilogue follows: beliefs end
+void beliefs_scan(size_t at);              // the output since `at` gets its beliefs
+
 // ---- helpers.cpp: pushes, transfers, constants, indexed access, run-time symbols ----
 constexpr int NOPEXT = 10;
 extern i16 opext[NOPEXT];                  // run-time routine declared

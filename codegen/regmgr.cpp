@@ -121,6 +121,7 @@ void regmg(int mode, int trace) {
       ms.xuse.x = 0;
       xptr = uptr = 0;
       ms.xuse.u = 1;
+      beliefs_frame();
       break;
     case RM_SGET:
       tsx_step();

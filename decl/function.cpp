@@ -145,6 +145,7 @@ void fdecl(int slot) {
     stmflg = 0;
     statement(0);
   }
+  beliefs_no_x();
   fwddef(Return);
   return3(slot);
   codegen_check("function");
@@ -163,6 +164,7 @@ void return3(int slot) {
     if (e->ty == TY_CHAR) outf("\tTSTB\n");
     else setdfg();
   }
+  beliefs_leave();
   if (pxsh >= 0) {
     while (pxsh > 0) ins(1012);
     x_frame(lsize);

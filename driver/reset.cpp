@@ -77,6 +77,7 @@ void reset_all() {
   for (int i = 0; i < NLABELS; i++) used[i] = taflg[i] = tbflg[i] = lablist[i] = 0;
   // code generator
   machine_reset();
+  beliefs_start();
   lvar = stkbase = Return = 0;
   svm = exprnest = 0;
   stmflg = sbf = voidtree = flagsub = 0;
