@@ -99,6 +99,17 @@ bit8()
   return x;
 }
 
+bit8set()
+{
+  char c;
+  int x;
+
+  c = 12;
+  x = 7;
+  if ((c & 8) == 0) x = 0;
+  return x;
+}
+
 notc()
 {
   int x;
@@ -123,9 +134,10 @@ sw(c) char c;
 branches()
 {
   if (bit8() != 0) return 21;
-  if (notc() != 0) return 22;
-  if (sw(4) != 40) return 23;
-  if (sw(5) != 50) return 24;
+  if (bit8set() != 7) return 22;
+  if (notc() != 0) return 23;
+  if (sw(4) != 40) return 24;
+  if (sw(5) != 50) return 25;
   return 0;
 }
 
