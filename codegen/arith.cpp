@@ -110,10 +110,13 @@ i16 two_register(int left, int right, int reg) {
   int b = gexpr(1103, left, R_XDISP);
   if (debug == 0) outf(";* ADD_ %d \n", D(car(right)));
   if (xlife == 0) {
+    // b is relative to the frame copy of this bias; the copy used may be taken again
+    int bias = lsize;
     regmgr(RM_HOLD, 1104);
     b += gexpr(1105, right, R_DDISP);
     regmgr(RM_HREL, 1106);
     if (aflg == 0 && xlife == 0 && xreg(reg)) {
+      b += lsize - bias;
       outf("\tABX\n");
       regmgr(RM_UKIL, 1107);
       flags_lost();
@@ -124,6 +127,7 @@ i16 two_register(int left, int right, int reg) {
       return static_cast<i16>(b);
     }
     regmgr(RM_UGET, 1108);
+    b += lsize - bias;
     adddx();
     return two_register_tail(b, reg);
   }
