@@ -241,7 +241,7 @@ i16 addition(int tree, int reg) {
         int t = gexpr(1127, left, R_DDISP);
         regmgr(RM_UGET, 1128);
         lsize_trace(cadr(right));
-        outf("\tADDD\t%u,X\n", U(loff(right)));
+        frame_op("\tADDD\t", loff(right), 1, 1);
         forget_ab();
         return add_tail(t, reg);
       }
@@ -260,7 +260,8 @@ i16 addition(int tree, int reg) {
         regmgr(RM_UGET, 1133);
         lsize_trace(cadr(right));
         forget_ab();
-        outf("\tADDB\t%u,X\n\tADCA\t#0\n", U(loff(right)));
+        frame_op("\tADDB\t", loff(right), 1, 1);
+        outf("\tADCA\t#0\n");
         flags_lost();
         return add_tail(t, reg);
       }
@@ -280,7 +281,8 @@ i16 addition(int tree, int reg) {
       if (car(p) == N_LWORD && near(p)) {
         int t = gexpr(1136, left, R_DDISP);
         regmgr(RM_UGET, 1137);
-        outf(word ? "\tLDX\t%u,X\n\tADDD\t0,X\n" : "\tLDX\t%u,X\n\tADDB\t0,X\n\tADCA\t#0\n", U(loff(p)));
+        frame_op("\tLDX\t", loff(p), 0, 1);
+        outf(word ? "\tADDD\t0,X\n" : "\tADDB\t0,X\n\tADCA\t#0\n");
         regmgr(RM_UKIL, 1138);
         forget_ab();
         set_flags(word ? -1 : 0);
@@ -397,7 +399,7 @@ i16 subtraction(int tree, int reg) {
       gexpr(1142, left, R_D);
       regmgr(RM_UGET, 1143);
       lsize_trace(cadr(right));
-      outf("\tSUBD\t%u,X\n", U(loff(right)));
+      frame_op("\tSUBD\t", loff(right), 1, 1);
       forget_ab();
       flags_nz_d();
       return common_exit(reg);
@@ -420,7 +422,7 @@ i16 subtraction(int tree, int reg) {
       gexpr(1146, left, R_D);
       regmgr(RM_UGET, 1147);
       lsize_trace(cadr(right));
-      outf("\tSUBB\t%u,X\n", U(loff(right)));
+      frame_op("\tSUBB\t", loff(right), 1, 1);
       sub_char_tail();
       return common_exit(reg);
     case N_INDWORD: case N_INDCHAR: {
@@ -432,7 +434,7 @@ i16 subtraction(int tree, int reg) {
         outf("\tLDX\t%s\n", gname(p));
       } else {
         regmgr(RM_UGET, 1149);
-        outf("\tLDX\t%u,X\n", U(loff(p)));
+        frame_op("\tLDX\t", loff(p), 0, 1);
       }
       outf(word ? "\tSUBD\t0,X\n" : "\tSUBB\t0,X\n");
       regmgr(RM_UKIL, 1150);

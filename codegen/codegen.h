@@ -110,6 +110,9 @@ void makind(int n);
 void makinx(int n);
 void addxi(int n, int keepd);
 void ixg(const char *prefix, int n, int keepx, int keepd);
+// n,X for a frame slot found near before other code ran: that code may have taken the
+// frame copy again at another depth, so the long form stands in when n no longer fits.
+void frame_op(const char *prefix, int n, int keepx, int keepd);
 void setdfg();
 void flm0ext();
 void flm1ext();

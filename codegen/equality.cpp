@@ -70,7 +70,7 @@ int eq_row(int left, int right, int reg) {
       gexpr(1203, left, R_D);
       regmgr(RM_UGET, 1204);
       lsize_trace(cadr(right));
-      outf("\tSUBD\t%u,X\n", U(loff(right)));
+      frame_op("\tSUBD\t", loff(right), 1, 1);
       break;
     case N_GCHAR:
       gexpr(1205, left, R_D);
@@ -91,7 +91,7 @@ int eq_row(int left, int right, int reg) {
       gexpr(1207, left, R_D);
       regmgr(RM_UGET, 1208);
       lsize_trace(cadr(right));
-      outf("\tSUBB\t%u,X\n", U(loff(right)));
+      frame_op("\tSUBB\t", loff(right), 1, 1);
       char_high();
       return eq_exit(reg);
     case N_INDCHAR: case N_INDWORD: {
@@ -100,7 +100,7 @@ int eq_row(int left, int right, int reg) {
       gexpr(1209, left, R_D);
       if (l) {
         regmgr(RM_UGET, 1210);
-        outf("\tLDX\t%u,X\n", U(loff(p)));
+        frame_op("\tLDX\t", loff(p), 0, 1);
       } else {
         outf("\tLDX\t%s\n", gname(p));
       }

@@ -288,6 +288,11 @@ void ixg(const char *prefix, int n, int keepx, int keepd) {
   if (cmatch(prefix, "\tLDX\t") == 0) regmgr(RM_UKIL, 1365);
 }
 
+void frame_op(const char *prefix, int n, int keepx, int keepd) {
+  if (n >= 0 && n <= 255) outf("%s%u,X\n", prefix, U(n));
+  else ixg(prefix, n, keepx, keepd);
+}
+
 void setdfg() {
   extern_once(setdf, "_SET__\n");
   outf("\tSTD\t__SET__\n");
