@@ -172,12 +172,13 @@ i16 add_complex(int left, int right, int reg) {
       break;
     case N_LWORD:
       regmgr(RM_UGET, 1119);
-      outf("\tADDD\t%u,X\n", U(loff(l)));
+      frame_op("\tADDD\t", loff(l), 1, 1);
       forget_ab();
       break;
     case N_LCHAR:
       regmgr(RM_UGET, 1120);
-      outf("\tADDB\t%u,X\n\tADCA\t#0\n", U(loff(l)));
+      frame_op("\tADDB\t", loff(l), 1, 1);
+      outf("\tADCA\t#0\n");
       flags_lost();
       forget_ab();
       break;

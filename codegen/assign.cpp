@@ -223,7 +223,7 @@ bool store_indirect(int target, const char *prefix, bool used) {
     if (local && !used && near(lv)) {
       regmgr(RM_UGET, 1323);
       lsize_trace(cadr(lv));
-      outf("\tLDX\t%u,X\n", U(loff(lv)));
+      frame_op("\tLDX\t", loff(lv), 0, 1);
       if (pk == N_POSTW) {
         regmgr(RM_UKIL, 1324);
         outf("%s0,X\n", prefix);
@@ -236,7 +236,7 @@ bool store_indirect(int target, const char *prefix, bool used) {
         regmgr(RM_UKIL, 1325);
       }
       regmgr(RM_UGET, 1326);
-      outf("\tSTD\t%u,X\n", U(loff(lv)));
+      frame_op("\tSTD\t", loff(lv), 1, 1);
       forget_ab();
       return true;
     }
@@ -253,7 +253,7 @@ bool store_indirect(int target, const char *prefix, bool used) {
     }
     if (byte_disp(k) && car(base) == N_LWORD && near(base)) {
       regmgr(RM_UGET, 1328);
-      outf("\tLDX\t%u,X\n", U(loff(base)));
+      frame_op("\tLDX\t", loff(base), 0, 1);
       regmgr(RM_UKIL, 1329);
       outf("%s%u,X\n", prefix, U(k));
       return true;
@@ -264,7 +264,7 @@ bool store_indirect(int target, const char *prefix, bool used) {
       if (byte_disp(jk) && (g || l)) {
         if (debug == 0) outf(";* CNN %d,%d\n", D(cadr(caddr(base))), D(k));
         regmgr(RM_UGET, 1330);
-        if (l) outf("\tLDX\t%u,X\n", U(loff(q)));
+        if (l) frame_op("\tLDX\t", loff(q), 0, 1);
         else outf("\tLDX\t%s\n", gname(q));
         regmgr(RM_UKIL, 1331);
         outf("%s%u,X\n", prefix, U(jk));
@@ -333,8 +333,7 @@ void genop3(int flag, const char *op, int right, int reg) {
     case N_LWORD:
       regmgr(RM_UGET, 1335);
       lsize_trace(p);
-      outf("\t%sA\t%u,X\n", op, U(loff(right)));
-      outf("\t%sB\t%u,X\n", op, U(loff(right) + 1));
+      frame_pair(op, loff(right));
       forget_ab();
       flags_lost();
       break;
@@ -348,7 +347,7 @@ void genop3(int flag, const char *op, int right, int reg) {
       regmgr(RM_UGET, 1336);
       lsize_trace(p);
       if (is_and) aset(0);
-      outf("\t%sB\t%u,X\n", op, U(loff(right)));
+      frame_op(("\t" + std::string(op) + "B\t").c_str(), loff(right), 1, 1);
       forget_b();
       byte_flags(aflg);
       break;
@@ -357,7 +356,7 @@ void genop3(int flag, const char *op, int right, int reg) {
         outf("\tLDX\t%s\n", gname(p));
       } else {
         regmgr(RM_UGET, 1337);
-        outf("\tLDX\t%u,X\n", U(loff(p)));
+        frame_op("\tLDX\t", loff(p), 0, 1);
       }
       regmgr(RM_UKIL, 1338);
       if (k == N_INDWORD) {

@@ -113,6 +113,7 @@ void ixg(const char *prefix, int n, int keepx, int keepd);
 // n,X for a frame slot found near before other code ran: that code may have taken the
 // frame copy again at another depth, so the long form stands in when n no longer fits.
 void frame_op(const char *prefix, int n, int keepx, int keepd);
+void frame_pair(const char *op, int n);    // "%sA n,X" and "%sB n+1,X" alike
 void setdfg();
 void flm0ext();
 void flm1ext();

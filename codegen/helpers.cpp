@@ -293,6 +293,25 @@ void frame_op(const char *prefix, int n, int keepx, int keepd) {
   else ixg(prefix, n, keepx, keepd);
 }
 
+void frame_pair(const char *op, int n) {
+  if (n >= 0 && n <= 254) {
+    outf("\t%sA\t%u,X\n", op, U(n));
+    outf("\t%sB\t%u,X\n", op, U(n + 1));
+    return;
+  }
+  i16 was = xlife;
+  pushx(0);
+  pushd(18);
+  outf("\tLDD\t#%u\n", U(n));
+  addxd();
+  regmgr(RM_UKIL, 1364);
+  puld();
+  outf("\t%sA\t0,X\n", op);
+  outf("\t%sB\t1,X\n", op);
+  pulx(0);
+  x_restore(was);
+}
+
 void setdfg() {
   extern_once(setdf, "_SET__\n");
   outf("\tSTD\t__SET__\n");
