@@ -26,6 +26,7 @@ struct XUse {
 struct MachineState {
   i16 a = R_UNKNOWN, b = R_UNKNOWN;        // known contents of A and B (0..255)
   i16 z = F_NONE;                          // a FlagState
+  bool v0 = false;                         // with F_NZ_D: V is 0 (a load, store or test)
   i16 pxsh = 0;                            // words pushed by expression code
   i16 xlife = 0;                           // 1: X is not the frame copy
   i16 lsize = 0;                           // bias of the frame copy in X
@@ -36,6 +37,7 @@ struct MachineState {
 };
 extern const i16 &aflg, &bflg;             // known contents of A and B, R_UNKNOWN, R_DEAD
 extern const i16 &zflg;                    // a FlagState
+extern const bool &v_clear;                // V is 0 as well: a signed test of D may branch
 extern const i16 &pxsh;                    // words pushed by expression code
 extern const i16 &xlife;                   // 1: X is not the frame copy
 extern const i16 &lsize;                   // bias of the frame copy in X
@@ -54,6 +56,7 @@ void forget_ab();                          // nothing known of A and B
 void ab_dead();                            // after an unconditional jump
 void set_flags(int f);                     // N and Z now tell f (a FlagState)
 void flags_nz_d();                         // N and Z reflect D
+void flags_nz_d_v0();                      // N and Z reflect D, V is 0
 void flags_lost();                         // N and Z tell nothing
 void x_lost();                             // X no longer holds the frame copy
 void x_frame(int bias);                    // X holds a frame copy with this bias
@@ -157,6 +160,7 @@ int right_to_d(int right, int h);          // right into D, X kept on the target
 
 // ---- arith.cpp: addition, subtraction, the operator stage ----
 i16 gexpr20(int tree, int mode);
+extern bool sub_flags_older;               // a subtraction of 0 wrote nothing: N and Z are older code's
 
 // ---- runtime.cpp: multiply, divide and shift through the library ----
 i16 binexpr(int tree, int mode, int routine);

@@ -9,6 +9,7 @@ i16 xptr, uptr;                            // part of the hold test; always 0
 
 const i16 &aflg = ms.a, &bflg = ms.b;
 const i16 &zflg = ms.z;
+const bool &v_clear = ms.v0;
 const i16 &pxsh = ms.pxsh;
 const i16 &xlife = ms.xlife;
 const i16 &lsize = ms.lsize;
@@ -24,9 +25,16 @@ void forget_a() { ms.a = R_UNKNOWN; }
 void forget_b() { ms.b = R_UNKNOWN; }
 void forget_ab() { ms.a = ms.b = R_UNKNOWN; }
 void ab_dead() { ms.a = ms.b = R_DEAD; }
-void set_flags(int f) { ms.z = static_cast<i16>(f); }
-void flags_nz_d() { ms.z = F_NZ_D; }
-void flags_lost() { ms.z = F_NONE; }
+void set_flags(int f) {
+  ms.z = static_cast<i16>(f);
+  ms.v0 = false;
+}
+void flags_nz_d() { set_flags(F_NZ_D); }
+void flags_nz_d_v0() {
+  set_flags(F_NZ_D);
+  ms.v0 = true;
+}
+void flags_lost() { set_flags(F_NONE); }
 void x_lost() { ms.xlife = 1; }
 void x_frame(int bias) {
   ms.xlife = 0;
