@@ -179,6 +179,7 @@ void truth(int tree) {
   setcfg();
   int f = fwdlabel();
   out_obj(O_BRA, U(f));
+  jrecord(f, aflg, bflg);  // the label learns what X holds on this way too
   fwddef(e);
   bool nz1 = dset(1);
   fwddef(f);
