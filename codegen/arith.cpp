@@ -76,7 +76,7 @@ i16 add_const(int left, int n, int reg) {
   int o = gexpr(1102, left, R_DDISP);
   int s = static_cast<i16>(n + o);
   if (s == 0) {
-  } else if (reg == R_DDISP && s < 256) {
+  } else if (reg == R_DDISP && s >= 0 && s < 256) {
     setcfg();
     return static_cast<i16>(s);
   } else if ((s & 255) == 0) {
