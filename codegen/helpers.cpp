@@ -257,7 +257,7 @@ void addxi(int n, int keepd) {
     set_a((U(n) >> 8) & 255);
     set_b(n & 255);
   }
-  flags_nz_d();
+  flags_lost();  // INX, ABX and the pulls leave N and Z telling nothing of D
 }
 
 void ixg(const char *prefix, int n, int keepx, int keepd) {
