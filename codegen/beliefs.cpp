@@ -23,6 +23,7 @@ struct Snap {
   bool p = false;                          // SP = base - pb
   i16 pb = 0;
   bool nz = false;                         // N and Z reflect D
+  bool z = false;                          // Z does (N may tell of B alone)
 };
 
 bool infunc;                               // between the frame base and the epilogue
@@ -43,7 +44,9 @@ Snap now() {
       s.xk = static_cast<i16>(1 + 2 * pxsh - (lsize - lsave));
     }
   }
-  s.nz = zflg == F_NZ_D;
+  // with A known 0 the flags may come from a load of B: its bit 7 is N
+  s.nz = zflg == F_NZ_D && aflg != 0;
+  s.z = zflg == F_NZ_D && aflg == 0;
   return s;
 }
 
@@ -129,6 +132,7 @@ std::string belief(const std::string &mn) {
   }
   if (n.p && (!w.sp || (snap.p && snap.pb == n.pb))) snprintf(item, sizeof item, "P=%d", n.pb), add(t, item);
   if (n.nz && (!w.flags || snap.nz)) add(t, "NZ=D");
+  if (n.z && (!w.flags || snap.z || snap.nz)) add(t, "Z=D");
   if (is_branch(mn)) add(t, "cc");
   if (t.empty()) return t;
   return ";@" + t + "\n";

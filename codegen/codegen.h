@@ -58,6 +58,8 @@ void set_flags(int f);                     // N and Z now tell f (a FlagState)
 void flags_nz_d();                         // N and Z reflect D
 void flags_nz_d_v0();                      // N and Z reflect D, V is 0
 void flags_lost();                         // N and Z tell nothing
+void flags_by_x();                         // written: an instruction that sets N and Z from X
+void flags_kept(int f);                    // a load of B after CLRA keeps the state f
 void x_lost();                             // X no longer holds the frame copy
 void x_frame(int bias);                    // X holds a frame copy with this bias
 void x_restore(int xlife_was);             // X back to what it was (a copy pulled back)

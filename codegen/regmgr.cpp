@@ -35,6 +35,11 @@ void flags_nz_d_v0() {
   ms.v0 = true;
 }
 void flags_lost() { set_flags(F_NONE); }
+void flags_by_x() { flags_lost(); }
+void flags_kept(int f) {
+  if (f == F_NZ_D) flags_nz_d_v0();
+  else set_flags(f);
+}
 void x_lost() { ms.xlife = 1; }
 void x_frame(int bias) {
   ms.xlife = 0;
