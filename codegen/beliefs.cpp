@@ -39,7 +39,7 @@ Snap now() {
   if (pxsh >= 0) {
     s.p = true;
     s.pb = static_cast<i16>(2 * pxsh);
-    if (xlife == 0 && !no_x) {
+    if (xlife == 0 && !no_x && !x_only_said) {
       s.x = true;
       s.xk = static_cast<i16>(1 + 2 * pxsh - (lsize - lsave));
     }
