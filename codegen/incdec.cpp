@@ -18,10 +18,14 @@ void x_ending(int mode) {
 void step_at(int h, int s, bool restore) {
   if (s >= 1) {
     outf("\tLDD\t%u,X\n\tADDD\t#%u\n\tSTD\t%u,X\n", U(h), U(s), U(h));
-    if (restore) outf("\tSUBD\t#%u\n", U(s));
+    forget_ab();
+    flags_nz_d_v0();
+    if (restore) outf("\tSUBD\t#%u\n", U(s)), flags_nz_d();
   } else {
     outf("\tLDD\t%u,X\n\tSUBD\t#%u\n\tSTD\t%u,X\n", U(h), U(-s), U(h));
-    if (restore) outf("\tADDD\t#%u\n", U(-s));
+    forget_ab();
+    flags_nz_d_v0();
+    if (restore) outf("\tADDD\t#%u\n", U(-s)), flags_nz_d();
   }
 }
 
