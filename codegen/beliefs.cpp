@@ -115,7 +115,7 @@ Kind kind_of_line(const char *l, const char *e, std::string &mn) {
   if (l == e || *l == ';' || *l == ' ' || *l == '\n') return OTHER;
   if (*l == '\t') {
     const char *p = l + 1, *q = p;
-    while (q < e && *q != '\t' && *q != ' ') q++;
+    while (q < e && *q != '\t' && *q != ' ' && *q != '\n') q++;
     mn.assign(p, q);
     if (mn.empty() || among(mn, directives)) return OTHER;
     return INSN;
