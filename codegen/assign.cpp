@@ -197,6 +197,7 @@ bool store_indirect(int target, const char *prefix, bool used) {
       if (n > 255) return false;
       pushd(1320);
       outf("\tLDD\t%u,X\n", U(n));
+      forget_ab();
       makind(step);
       outf("\tSTD\t%u,X\n", U(n));
       regmgr(RM_UKIL, 1321);

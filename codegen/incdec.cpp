@@ -50,6 +50,7 @@ void post_word(int lv, int s, int mode) {
       flags_lost();
     } else {
       outf("\tLDD\t%s\n", nm);
+      forget_ab();
       if (s > 0) {
         outf("\tADDD\t#%u\n", U(s));
         outf("\tSTD\t%s\n", nm);
@@ -122,6 +123,7 @@ void pre_word(int lv, int s, int mode) {
     flags_lost();
   } else {
     outf("\tLDD\t%s\n", nm);
+    forget_ab();
     if (s > 0) outf("\tADDD\t#%u\n", U(s));
     else if (s < 0) outf("\tSUBD\t#%u\n", U(-s));
     if (s != 0) outf("\tSTD\t%s\n", nm);
