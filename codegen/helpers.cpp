@@ -284,6 +284,7 @@ void ixg(const char *prefix, int n, int keepx, int keepd) {
     // the load of the prefix replaces the offset left in D
     if (!keepd && cmatch(prefix, "\tLDD\t") == 0) forget_ab();
     else if (!keepd && strstr(prefix, "LDAB")) forget_b();
+    if (!keepd && strstr(prefix, "CLRA")) set_a(0);
     if (keepx) {
       // X gets its copy back at once: left on the stack it would sit among pushed operands
       pulx(0);
@@ -304,13 +305,15 @@ void frame_pair(const char *op, int n) {
     outf("\t%sB\t%u,X\n", op, U(n + 1));
     return;
   }
-  i16 was = xlife;
+  i16 was = xlife, a = aflg, b = bflg;
   pushx(0);
   pushd(18);
   outf("\tLDD\t#%u\n", U(n));
+  set_ab((n >> 8) & 255, n & 255);
   addxd();
   regmgr(RM_UKIL, 1364);
   puld();
+  set_ab(a, b);
   outf("\t%sA\t0,X\n", op);
   outf("\t%sB\t1,X\n", op);
   pulx(0);
