@@ -30,6 +30,7 @@ bool infunc;                               // between the frame base and the epi
 bool due;                                  // an instruction or label waits for its belief
 bool base_due;                             // the next belief records the frame base
 bool no_x;                                 // X beliefs off until the function ends
+int last_code;                             // the kind of the last code line written
 Snap snap;                                 // the state right after the last code line
 char flagreg, snapreg;                     // the register whose value the last flag writer
                                            // computed ('D', 'B', or 0), now and at `snap`
@@ -167,6 +168,7 @@ void beliefs_start() {
   infunc = due = base_due = no_x = false;
   snap = Snap{};
   flagreg = snapreg = 0;
+  last_code = 0;
 }
 
 void beliefs_frame() {
@@ -202,7 +204,9 @@ void beliefs_scan(size_t at) {
     Kind k = kind_of_line(l, l + len, mn);
     if (k != OTHER) {
       std::string t;
-      if (first && due) {
+      // between two labels there is no point of its own: the second one's address is
+      // reached by its own jumps too
+      if (first && due && !(k == LABEL && last_code == LABEL)) {
         t = belief(k == INSN ? mn : std::string());
         base_due = false;
       } else if (k == INSN && is_branch(mn)) {
@@ -214,6 +218,7 @@ void beliefs_scan(size_t at) {
       }
       first = false;
       last = k;
+      last_code = k;
       lastmn = mn;
       if (k == INSN && writes_of(mn).flags) flagreg = flag_register(mn);
     }
