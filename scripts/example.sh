@@ -38,8 +38,11 @@ for row in "${examples[@]}"; do
   IFS='|' read -r file what opts input want status <<<"$row"
   [ -e "examples/$file" ] || continue
   n=${file%.*}
+  # C examples run in the checking mode: the compiler's beliefs are verified as they run
+  check=
+  [ "${file##*.}" = c ] && check=--check
   # shellcheck disable=SC2086
-  got=$(printf '%s' "$input" | build/tovcc --run --max-cycles 20000000 $opts -o "$out/$n.s19" \
+  got=$(printf '%s' "$input" | build/tovcc $check --run --max-cycles 20000000 $opts -o "$out/$n.s19" \
     "examples/$file" 2>"$out/$file.log")
   st=$?
   checked="status $status"

@@ -10,7 +10,8 @@ std::string run_everywhere(const Scratch &s, const char *tovcc, const std::strin
   std::string faults;
   for (const auto &way : ways) {
     std::vector<std::string> args = way;
-    args.insert(args.end(), {"--run", "--max-cycles", "5000000", "p.c"});
+    // in the checking mode: a false belief of the compiler is a fault too (status 122)
+    args.insert(args.end(), {"--check", "--run", "--max-cycles", "5000000", "p.c"});
     RunResult r = run_tool(s, tovcc, args);
     ++*runs;
     std::string how = way.empty() ? "speed" : way[0] == "-O" ? "size" : "speed";

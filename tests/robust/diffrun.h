@@ -1,5 +1,5 @@
 // One generated program through tovcc in every way it is built: for speed and for
-// size, with and without zarvo, each run on tovsim.
+// size, with and without zarvo, each run on tovsim in the checking mode.
 #pragma once
 #include <string>
 
