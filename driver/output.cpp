@@ -173,7 +173,8 @@ struct Form {
   uint32_t first = nopieces;  // its pieces; `nopieces` for a text written the long way
   uint8_t xtail = 0;          // its last instruction sets N and Z from X (1), or the first
                               // %s names that instruction (2)
-  uint8_t xwrite = 0;         // an instruction of it changes X (1), or the first %s may (2)
+  uint8_t xwrite = 0;         // an instruction of it changes X (1), or the first %s may (2);
+                              // 3 in both: "\tLD%s" with the register's name first
 #ifdef TOV_CHECKS
   std::string text;  // the text when it was taken apart
 #endif
@@ -223,7 +224,8 @@ uint8_t x_tail(const char *fmt) {
       if (*p == '%') conv = true;
       continue;
     }
-    if (*p == '\t') t = x_sets_flags(p + 1) ? 1 : 0;
+    if (!strncmp(p, "\tLD%s", 5) && !conv) t = 3;
+    else if (*p == '\t') t = x_sets_flags(p + 1) ? 1 : 0;
     else if (p[0] == '%' && p[1] == 's' && !conv) t = 2;
     else if (*p != '\n') t = 0;
     if (*p == '%') conv = true;
@@ -244,6 +246,7 @@ uint8_t x_write(const char *fmt) {
   bool conv = false;
   for (const char *p = fmt; *p; p++) {
     bool start = p == fmt || p[-1] == '\n';
+    if (start && !strncmp(p, "\tLD%s", 5) && !conv) return 3;
     if (start && *p == '\t' && x_changes(p + 1)) return 1;
     if (start && p[0] == '%' && p[1] == 's' && !conv) return 2;
     if (*p == '%') conv = true;
@@ -306,6 +309,16 @@ void write_slowly(const char *fmt, va_list *ap) {
 
 void write_formatted(const char *fmt, va_list *ap) {
   const Form &f = form_of(fmt);
+  if (f.xwrite == 3 || f.xtail == 3) {  // "\tLD%s": the register is the first text
+    va_list peek;
+    va_copy(peek, *ap);
+    const char *reg = va_arg(peek, const char *);
+    va_end(peek);
+    if (reg && !strcmp(reg, "X")) {
+      if (f.xwrite == 3) x_written();
+      if (f.xtail == 3) flags_by_x();
+    }
+  }
   if (f.xwrite == 1) {
     x_written();
   } else if (f.xwrite == 2) {
