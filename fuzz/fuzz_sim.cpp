@@ -18,14 +18,14 @@ namespace {
 // offset, or every arrival when odd) and the item with its value.
 tovsim::BeliefFile made_of(const uint8_t *p, size_t n) {
   static const char *const kItems[] = {"base", "A=", "B=", "X=S+", "X=S-", "P=", "P=-", "NZ=D",
-                                       "NZ=B", "L=", "L=-", "cc"};
+                                       "NZ=B", "Z=D", "L=", "L=-", "cc"};
   tovsim::BeliefFile f;
   for (size_t i = 0; i + 4 <= n && f.points.size() < 64; i += 4) {
     tovsim::BeliefPoint pt;
     pt.at = static_cast<uint16_t>(p[i] << 8 | p[i + 1]);
     pt.via = p[i + 2] & 1 ? -1 : static_cast<uint16_t>(pt.at - p[i + 2] / 2);
-    std::string item = kItems[p[i + 3] % 12];
-    if (item.back() == '=' || item.back() == '+' || item.back() == '-') item += std::to_string(p[i + 3] / 12);
+    std::string item = kItems[p[i + 3] % 13];
+    if (item.back() == '=' || item.back() == '+' || item.back() == '-') item += std::to_string(p[i + 3] / 13);
     std::string err;
     if (!tovsim::parse_belief_items(item, pt.items, err)) __builtin_trap();
     pt.where = "f.src:" + std::to_string(i / 4 + 1);
