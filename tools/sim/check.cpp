@@ -299,16 +299,20 @@ bool Checker::holds(const Cpu& c, uint16_t at, const Belief& b, std::string& why
         if (writers_[f].seq != writers_[1].seq) same = false;
       }
       if (same) return true;
+      auto written = [&](int f) {
+        const Writer& w = writers_[f];
+        return std::string(1, kFlagNames[f]) +
+               (w.seq ? " written at " + hex(w.at, 4) : std::string(" never written"));
+      };
       why = std::string(opinfo(c.mem[at]).mnemonic) + " reads";
       const char* sep = " ";
       for (int f = 0; f < 4; f++) {
         if (!(reads & kFlagBits[f])) continue;
-        const Writer& w = writers_[f];
-        why += sep;
-        why += kFlagNames[f];
-        why += w.seq ? " written at " + hex(w.at, 4) : std::string(" never written");
+        why += sep + written(f);
         sep = ", ";
       }
+      // the flags read must come from the instruction that wrote Z last
+      if (!(reads & CC_Z)) why += "; the value tested is that of " + written(1);
       return false;
     }
   }
