@@ -62,7 +62,12 @@ struct Config {
 // The signal that is to end tovcc once the temporary folder is removed; 0 for none.
 volatile sig_atomic_t g_signal = 0;
 
-void on_signal(int sig) { g_signal = sig; }
+// Remembers the signal and passes an interrupt on to the tool that runs (a Ctrl-C at a
+// terminal reaches it already; a kill of tovcc alone does not).
+void on_signal(int sig) {
+  g_signal = sig;
+  if (sig != SIGPIPE && tovcc::running_child > 0) kill(tovcc::running_child, sig);
+}
 
 std::string slurp(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
