@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -303,30 +304,62 @@ bool Driver::optimize(std::string src, const std::string &dir, const std::string
   return true;
 }
 
-// A map or listing with each unit named as the user gave it; the map's table of sections
-// keeps its columns.
+// A map or listing with each unit named as the user gave it. The map's table of
+// sections is laid out again, its unit column as wide as its longest name.
 std::string Driver::named(std::string text, bool map) {
-  constexpr size_t kUnitColumn = 32;  // the map's unit column, as tovasm writes it
-  for (const auto &[unit, as] : shown) {
-    if (unit == as) continue;
-    if (map) {
-      std::string from = "  " + unit + " ", to = "  " + as;
-      size_t width = std::max(kUnitColumn, unit.size());
-      to += std::string(width > as.size() ? width - as.size() : 0, ' ') + " ";
-      if (unit.size() > kUnitColumn) from = "  " + unit + " ";
-      else from = "  " + unit + std::string(kUnitColumn - unit.size(), ' ') + " ";
-      replace_all(text, from, to);
-      replace_all(text, "  " + unit + "\n", "  " + as + "\n");
-    } else {
-      replace_all(text, "==== " + unit + "\n", "==== " + as + "\n");
-    }
+  if (!map) {
+    for (const auto &[unit, as] : shown) replace_all(text, "==== " + unit + "\n", "==== " + as + "\n");
+    return text;
   }
-  return text;
+  constexpr size_t kUnitColumn = 32;  // the unit column as tovasm writes it
+  static const std::regex kField(" (\\$[0-9A-F]{4}-\\$[0-9A-F]{4} |- )");
+  auto as_shown = [&](const std::string &unit) {
+    auto it = shown.find(unit);
+    return it == shown.end() ? unit : it->second;
+  };
+  std::istringstream in(text);
+  std::string out, header;
+  std::vector<std::pair<std::string, std::string>> rows;  // unit, the columns after it
+  bool sections = false;
+  auto flush = [&] {
+    size_t width = kUnitColumn;
+    for (const auto &r : rows) width = std::max(width, r.first.size());
+    auto pad = [&](const std::string &s) { return s + std::string(width - s.size(), ' '); };
+    if (!header.empty())
+      out += "  " + pad("unit") + " " + (header.size() > kUnitColumn + 3 ? header.substr(kUnitColumn + 3) : "") + "\n";
+    for (const auto &r : rows) out += "  " + pad(r.first) + " " + r.second + "\n";
+    rows.clear();
+    header.clear();
+  };
+  for (std::string l; std::getline(in, l);) {
+    std::smatch m;
+    if (l == "Sections") {
+      sections = true;
+    } else if (sections && l.rfind("  unit ", 0) == 0) {
+      header = l;
+      continue;
+    } else if (sections && l.size() > 2 && std::regex_search(l, m, kField) && m.position(0) > 2) {
+      size_t e = static_cast<size_t>(m.position(0));
+      while (e > 2 && l[e - 1] == ' ') e--;
+      rows.push_back({as_shown(l.substr(2, e - 2)), l.substr(static_cast<size_t>(m.position(0)) + 1)});
+      continue;
+    } else if (sections) {
+      flush();
+      sections = false;
+    }
+    for (const auto &[unit, as] : shown)
+      if (l.size() > unit.size() && l.compare(l.size() - unit.size() - 1, std::string::npos, " " + unit) == 0)
+        l = l.substr(0, l.size() - unit.size()) + as;
+    out += l + "\n";
+  }
+  if (sections) flush();
+  return out;
 }
 
 // An output of the build put where the user asked for it; a map or a listing names the
 // units as the user gave them.
 bool Driver::deliver(const std::string &from, const std::string &to, Named kind) {
+  if (c.verbose) std::cerr << "tovcc: mv " << shell_word(from) << " " << shell_word(to) << "\n";
   if (kind != Named::None) {
     std::string text = named(slurp(from), kind == Named::Map);
     std::ofstream(from, std::ios::binary | std::ios::trunc) << text;
@@ -576,7 +609,14 @@ int main(int argc, char **argv) {
   struct sigaction sa = {};
   sa.sa_handler = on_signal;
   sigemptyset(&sa.sa_mask);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) sigaction(sig, &sa, nullptr);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    struct sigaction was = {};
+    // a background job keeps ignoring Ctrl-C and hang-ups, as its shell set it up
+    if (sigaction(sig, nullptr, &was) == 0 && was.sa_handler == SIG_IGN && sig != SIGPIPE &&
+        sig != SIGTERM)
+      continue;
+    sigaction(sig, &sa, nullptr);
+  }
   int st;
   {
     Driver d(c);
