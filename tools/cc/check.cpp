@@ -9,23 +9,13 @@
 #include <sstream>
 
 #include "hints.h"
+#include "texts.h"
 
 namespace fs = std::filesystem;
 
 namespace tovcc {
 
 namespace {
-
-// The warnings' texts: each is a heading of the catalogue's tovcc section.
-constexpr const char *kWideConstant = "constant %s does not fit in 16 bits: it is %d";
-constexpr const char *kFewArguments = "%s takes %d argument(s); this call passes %d";
-constexpr const char *kOtherMember = "%s is not a member of %s (it is one of %s)";
-constexpr const char *kMovedMember = "member %s of %s is taken at its offset in %s (%d, not %d)";
-constexpr const char *kTwoSubscripts = "%s[...][...] is element i + j: the subscripts are added";
-constexpr const char *kSizeofWhole = "sizeof(%s) is 2, not the size of the %s";
-constexpr const char *kOnRegisters = "direct variable %s is at %s, on the chip's registers ($00-$1F)";
-constexpr const char *kSharedDirect = "direct variable %s at %s shares its address with %s of %s";
-constexpr const char *kCutName = "%s and %s are one name: only the first 15 characters count";
 
 constexpr int kNameLength = 15;  // characters of a name the compiler keeps
 constexpr int kMaxDepth = 16;    // files open at once, the main file included

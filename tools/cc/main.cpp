@@ -20,6 +20,7 @@
 #include "hints.h"
 #include "process.h"
 #include "size.h"
+#include "texts.h"
 
 namespace fs = std::filesystem;
 using tovcc::Redirect;
@@ -268,7 +269,7 @@ bool Driver::compile(const std::string &src, const std::string &dir, std::string
       src, cwd, c.include_dirs, c.include_shown);
   if (st != 0 && r.errors == 0 && r.ended_inside) {
     // the source ended inside a function or a declaration: the last line is the place
-    std::string msg = "the source ends inside a function or a declaration";
+    std::string msg = tovcc::kEndsInside;
     r.text += src + ":" + std::to_string(count_lines(slurp(src))) + ": error: " + msg + "\n" +
               tovcc::hint_line(tovcc::hint_for("tovcc", msg));
     r.errors++;
