@@ -553,4 +553,27 @@ TEST_F(FirstWeek, SimulatorAsUsersRunIt) {
   EXPECT_GE(statuses, 6);
 }
 
+// The bound of limits.md on pending values: a right-nested sum of n terms keeps n - 1
+// pending; 7 may wait, 6 when the terms are array elements with a computed subscript.
+TEST_F(FirstWeek, PendingValuesHaveTheBoundOfTheLimitsPage) {
+  auto source = [](const std::string &term, int n) {
+    std::string e = term;
+    for (int k = 1; k < n; k++) e = term + " + (" + e + ")\n";  // a line each: lines are short
+    return "int a[4];\nmain() {\n int k, x;\n k = 1;\n x = 2;\n x = " + e + ";\n return 0;\n}\n";
+  };
+  struct {
+    const char *term;
+    int pending;  // the most that compile
+  } cases[] = {{"(x | 1)", 7}, {"(a[k] | 1)", 6}};
+  for (const auto &c : cases) {
+    put("p.c", source(c.term, c.pending + 1));
+    testrun::Outcome ok = run("tovcc", "-w p.c");
+    EXPECT_EQ(ok.status, 0) << c.term << "\n" << ok.err;
+    put("p.c", source(c.term, c.pending + 2));
+    testrun::Outcome over = run("tovcc", "-w p.c");
+    EXPECT_EQ(over.status, 1) << c.term;
+    EXPECT_NE(over.err.find("error: Expression too complex"), std::string::npos) << over.err;
+  }
+}
+
 }  // namespace
