@@ -553,6 +553,36 @@ TEST_F(FirstWeek, SimulatorAsUsersRunIt) {
   EXPECT_GE(statuses, 6);
 }
 
+// library.md's figures of what the library and the start-up unit add to an image are
+// those tovcc --size reports for the smallest program.
+TEST_F(FirstWeek, LibraryPageStatesWhatTheLibraryAdds) {
+  std::string page = testrun::slurp(TOV_DOCS "/library.md");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(page, m, std::regex("adds \\*\\*([0-9]+) bytes of code and ([0-9]+) bytes of data")));
+  unsigned long code = std::stoul(m[1]), data = std::stoul(m[2]);
+  ASSERT_TRUE(std::regex_search(page, m, std::regex("start-up unit ([0-9]+) bytes of code")));
+  unsigned long crt0 = std::stoul(m[1]);
+  put("p.c", "main() { return 0; }\n");
+  testrun::Outcome r = run("tovcc", "--size p.c");
+  ASSERT_EQ(r.status, 0) << r.err;
+  bool lib = false, start = false;
+  for (const std::string &l : lines_of(r.out)) {
+    std::istringstream w(l);
+    unsigned long c, d, dp;
+    std::string what;
+    if (!(w >> c >> d >> dp >> what)) continue;
+    if (what == "630X.LIB") {
+      lib = true;
+      EXPECT_EQ(c, code) << r.out;
+      EXPECT_EQ(d, data) << r.out;
+    } else if (what == "crt0.src") {
+      start = true;
+      EXPECT_EQ(c, crt0) << r.out;
+    }
+  }
+  EXPECT_TRUE(lib && start) << r.out;
+}
+
 // The bound of limits.md on pending values: a right-nested sum of n terms keeps n - 1
 // pending; 7 may wait, 6 when the terms are array elements with a computed subscript.
 TEST_F(FirstWeek, PendingValuesHaveTheBoundOfTheLimitsPage) {
