@@ -10,7 +10,6 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -305,6 +304,23 @@ bool Driver::optimize(std::string src, const std::string &dir, const std::string
   return true;
 }
 
+// Where the CSEG column of a row of the map's table of sections begins: "$XXXX-$XXXX "
+// or "- " after a blank; npos when the line has none.
+size_t cseg_column(const std::string &l) {
+  auto hex4 = [&](size_t k) {
+    if (k + 5 > l.size() || l[k] != '$') return false;
+    for (size_t j = k + 1; j < k + 5; j++)
+      if (!isdigit(static_cast<unsigned char>(l[j])) && (l[j] < 'A' || l[j] > 'F')) return false;
+    return true;
+  };
+  for (size_t p = 3; p < l.size(); p++) {
+    if (l[p - 1] != ' ') continue;
+    if (l.compare(p, 2, "- ") == 0) return p;
+    if (hex4(p) && p + 11 < l.size() && l[p + 5] == '-' && hex4(p + 6) && l[p + 11] == ' ') return p;
+  }
+  return std::string::npos;
+}
+
 // A map or listing with each unit named as the user gave it. The map's table of
 // sections is laid out again, its unit column as wide as its longest name.
 std::string Driver::named(std::string text, bool map) {
@@ -313,7 +329,6 @@ std::string Driver::named(std::string text, bool map) {
     return text;
   }
   constexpr size_t kUnitColumn = 32;  // the unit column as tovasm writes it
-  static const std::regex kField(" (\\$[0-9A-F]{4}-\\$[0-9A-F]{4} |- )");
   auto as_shown = [&](const std::string &unit) {
     auto it = shown.find(unit);
     return it == shown.end() ? unit : it->second;
@@ -333,16 +348,16 @@ std::string Driver::named(std::string text, bool map) {
     header.clear();
   };
   for (std::string l; std::getline(in, l);) {
-    std::smatch m;
+    size_t field = std::string::npos;
     if (l == "Sections") {
       sections = true;
     } else if (sections && l.rfind("  unit ", 0) == 0) {
       header = l;
       continue;
-    } else if (sections && l.size() > 2 && std::regex_search(l, m, kField) && m.position(0) > 2) {
-      size_t e = static_cast<size_t>(m.position(0));
+    } else if (sections && (field = cseg_column(l)) != std::string::npos) {
+      size_t e = field;
       while (e > 2 && l[e - 1] == ' ') e--;
-      rows.push_back({as_shown(l.substr(2, e - 2)), l.substr(static_cast<size_t>(m.position(0)) + 1)});
+      rows.push_back({as_shown(l.substr(2, e - 2)), l.substr(field)});
       continue;
     } else if (sections) {
       flush();

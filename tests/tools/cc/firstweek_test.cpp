@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -120,6 +120,34 @@ void expect_in_order(const std::string &text, const std::vector<std::string> &wa
     EXPECT_NE(f, std::string::npos) << what << "\nmissing in order: " << l << "\n--- got:\n" << text;
     if (f != std::string::npos) at = f + l.size();
   }
+}
+
+// text at k holds digits (at least one); k moves past them.
+bool digits_at(const std::string &text, size_t &k) {
+  size_t d = k;
+  while (k < text.size() && isdigit(static_cast<unsigned char>(text[k]))) k++;
+  return k > d;
+}
+
+// The number after the first `before` in text, -1 when there is none.
+long number_after(const std::string &text, const std::string &before) {
+  size_t at = text.find(before);
+  if (at == std::string::npos) return -1;
+  size_t k = at + before.size(), d = k;
+  return digits_at(text, k) ? std::stol(text.substr(d, k - d)) : -1;
+}
+
+// "tovsim: interrupted after N cycles at PC=$XXXX\n" in text.
+bool tells_interrupt(const std::string &text) {
+  static const std::string kHead = "tovsim: interrupted after ", kMid = " cycles at PC=$";
+  size_t k = text.find(kHead);
+  if (k == std::string::npos) return false;
+  k += kHead.size();
+  if (!digits_at(text, k) || text.compare(k, kMid.size(), kMid) != 0) return false;
+  k += kMid.size();
+  for (int n = 0; n < 4; n++, k++)
+    if (k >= text.size() || !isxdigit(static_cast<unsigned char>(text[k])) || islower(text[k])) return false;
+  return k < text.size() && text[k] == '\n';
 }
 
 std::string wrapped(long v) { return std::to_string(static_cast<int16_t>(v & 0xFFFF)); }
@@ -486,14 +514,13 @@ TEST_F(FirstWeek, SignalsLeaveNoTemporaryFolder) {
   auto [st, err] = interrupted({kBin + "/tovcc", "--run", "--max-cycles", "100000000000", "loop.c"},
                                std::chrono::milliseconds(700));
   EXPECT_EQ(st, 130) << err;
-  EXPECT_TRUE(std::regex_search(err, std::regex("tovsim: interrupted after [0-9]+ cycles at PC=\\$[0-9A-F]{4}\n")))
-      << err;
+  EXPECT_TRUE(tells_interrupt(err)) << err;
   EXPECT_TRUE(fs::is_empty(tmp));
   ASSERT_EQ(run("tovcc", "-o loop.s19 loop.c").status, 0);
   auto [sst, serr] = interrupted({kBin + "/tovsim", "--max-cycles", "100000000000", "loop.s19"},
                                  std::chrono::milliseconds(300));
   EXPECT_EQ(sst, 130) << serr;
-  EXPECT_EQ(serr.rfind("tovsim: interrupted after ", 0), 0u) << serr;
+  EXPECT_TRUE(tells_interrupt(serr)) << serr;
 }
 
 // Several -I folders are searched in order, and an include file missing inside a file
@@ -539,17 +566,30 @@ TEST_F(FirstWeek, SimulatorAsUsersRunIt) {
   ASSERT_GT(h.size(), 3u);
   std::set<std::string> usage, described;
   for (const std::string &l : h) {
-    bool synopsis = l.rfind("usage:", 0) == 0 || l.rfind("      ", 0) == 0;
-    std::regex opt("(^|[ \\[,])(--[a-z-]+)");
-    for (std::sregex_iterator m(l.begin(), l.end(), opt), e; m != e; ++m)
-      (synopsis && l.find("  --") != 2 ? usage : described).insert((*m)[2]);
+    // the synopsis: the usage line and the lines under it that begin with blanks and "["
+    bool synopsis = l.rfind("usage:", 0) == 0 || l.find_first_not_of(' ') == l.find('[');
+    for (size_t k = 0; k + 2 < l.size(); k++) {
+      if (l.compare(k, 2, "--") != 0 || (k > 0 && !strchr(" [,", l[k - 1]))) continue;
+      size_t e = k + 2;
+      while (e < l.size() && (islower(static_cast<unsigned char>(l[e])) || l[e] == '-')) e++;
+      (synopsis ? usage : described).insert(l.substr(k, e - k));
+      k = e;
+    }
   }
+  EXPECT_GE(usage.size(), 9u) << help;
   for (const std::string &o : usage) EXPECT_TRUE(described.count(o)) << o << " is not described\n" << help;
+  // every status of the reference page's table of ends
   std::string page = testrun::slurp(TOV_DOCS "/tovsim.md");
-  std::regex status_row("\\| ([0-9]{1,3}) \\|\n");
   int statuses = 0;
-  for (std::sregex_iterator m(page.begin(), page.end(), status_row), e; m != e; ++m, ++statuses)
-    EXPECT_NE(help.find((*m)[1].str()), std::string::npos) << "status " << (*m)[1] << "\n" << help;
+  for (const std::string &row : lines_of(page)) {
+    size_t k = row.rfind("| ");
+    if (row.size() < 4 || row.back() != '|' || k == std::string::npos || k + 2 >= row.size()) continue;
+    std::string cell = row.substr(k + 2, row.size() - k - 4);
+    size_t d = 0;
+    if (!digits_at(cell, d) || d != cell.size()) continue;
+    statuses++;
+    EXPECT_NE(help.find(cell), std::string::npos) << "status " << cell << "\n" << help;
+  }
   EXPECT_GE(statuses, 6);
 }
 
@@ -557,11 +597,9 @@ TEST_F(FirstWeek, SimulatorAsUsersRunIt) {
 // those tovcc --size reports for the smallest program.
 TEST_F(FirstWeek, LibraryPageStatesWhatTheLibraryAdds) {
   std::string page = testrun::slurp(TOV_DOCS "/library.md");
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(page, m, std::regex("adds \\*\\*([0-9]+) bytes of code and ([0-9]+) bytes of data")));
-  unsigned long code = std::stoul(m[1]), data = std::stoul(m[2]);
-  ASSERT_TRUE(std::regex_search(page, m, std::regex("start-up unit ([0-9]+) bytes of code")));
-  unsigned long crt0 = std::stoul(m[1]);
+  long code = number_after(page, "adds **"), data = number_after(page, " bytes of code and ");
+  long crt0 = number_after(page, "and the start-up unit ");
+  ASSERT_TRUE(code > 0 && data >= 0 && crt0 > 0) << "the figures are not on the page";
   put("p.c", "main() { return 0; }\n");
   testrun::Outcome r = run("tovcc", "--size p.c");
   ASSERT_EQ(r.status, 0) << r.err;
@@ -573,11 +611,11 @@ TEST_F(FirstWeek, LibraryPageStatesWhatTheLibraryAdds) {
     if (!(w >> c >> d >> dp >> what)) continue;
     if (what == "630X.LIB") {
       lib = true;
-      EXPECT_EQ(c, code) << r.out;
-      EXPECT_EQ(d, data) << r.out;
+      EXPECT_EQ(static_cast<long>(c), code) << r.out;
+      EXPECT_EQ(static_cast<long>(d), data) << r.out;
     } else if (what == "crt0.src") {
       start = true;
-      EXPECT_EQ(c, crt0) << r.out;
+      EXPECT_EQ(static_cast<long>(c), crt0) << r.out;
     }
   }
   EXPECT_TRUE(lib && start) << r.out;
