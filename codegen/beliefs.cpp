@@ -53,6 +53,9 @@ Snap now() {
   return s;
 }
 
+const char *const directives[] = {"EQU", "EXTERN", "GLOBAL", "DB", ".DBYTE", "DS", "CSEG", "DSEG",
+                                  "ASEG", "ORG", "INCLUDE", "END", "PAGE", nullptr};
+
 // What an instruction changes, by its mnemonic.
 struct Writes {
   bool a, b, x, sp, flags;
@@ -105,10 +108,27 @@ Writes writes_of(const std::string &m) {
   return w;
 }
 
+}  // namespace
+
+unsigned reg_writes(const char *m, size_t n) {
+  std::string mn(m, n);
+  static const char *const calls[] = {"JSR", "BSR", "SWI", "WAI", nullptr};
+  if (mn.empty() || among(mn, calls) || among(mn, directives)) return 0;
+  Writes w = writes_of(mn);
+  unsigned r = 0;
+  if (w.a) r |= RW_A;
+  if (w.b) r |= RW_B;
+  if (mn == "CLRA") r |= RW_AZERO;
+  if (mn == "CLRB") r |= RW_BZERO;
+  // flags set from D or B stay with a claim about the value; from A, X or memory, not
+  if (w.flags) r |= flag_register(mn) ? RW_FV : RW_F;
+  return r;
+}
+
+namespace {
+
 bool ends_flow(const std::string &m) { return m == "BRA" || m == "JMP" || m == "RTS" || m == "RTI"; }
 
-const char *const directives[] = {"EQU", "EXTERN", "GLOBAL", "DB", ".DBYTE", "DS", "CSEG", "DSEG",
-                                  "ASEG", "ORG", "INCLUDE", "END", "PAGE", nullptr};
 
 enum Kind { OTHER, INSN, LABEL };
 

@@ -249,10 +249,13 @@ void addxi(int n, int keepd) {
       set_b(n);
     }
   } else if (keepd) {
+    int a = aflg, b = bflg;
     pushd(0);
     outf("\tLDD\t#%u\n", U(n));
+    set_ab((U(n) >> 8) & 255, n & 255);
     addxd();
     puld();
+    set_ab(a, b);
   } else {
     outf("\tLDD\t#%u\n", U(n));
     addxd();
