@@ -41,10 +41,10 @@ Snap now() {
   if (bflg >= 0) s.b = bflg;
   if (pxsh >= 0) {
     s.p = true;
-    s.pb = static_cast<i16>(2 * pxsh);
+    s.pb = static_cast<i16>(2 * pxsh + bytes_pushed());
     if (xlife == 0 && !no_x && !x_only_said) {
       s.x = true;
-      s.xk = static_cast<i16>(1 + 2 * pxsh - (lsize - lsave));
+      s.xk = static_cast<i16>(1 + 2 * pxsh + bytes_pushed() - (lsize - lsave));
     }
   }
   // with A known 0 the flags may come from a load of B: its bit 7 is N

@@ -30,6 +30,7 @@ struct MachineState {
   i16 z = F_NONE;                          // a FlagState
   bool v0 = false;                         // with F_NZ_D: V is 0 (a load, store or test)
   i16 pxsh = 0;                            // words pushed by expression code
+  i16 pbytes = 0;                          // and single bytes saved for a moment
   i16 xlife = 0;                           // 1: X is not the frame copy
   bool xsaid = false;                      // xlife 0 only so that no TSX is written
   i16 lsize = 0;                           // bias of the frame copy in X
@@ -74,6 +75,9 @@ void x_said_frame();                       // a return: no copy is owed, though 
 void x_restore(int xlife_was);             // X back to what it was (a copy pulled back)
 void word_pushed();                        // one word pushed by expression code
 void word_pulled();                        // one pulled or discarded
+void byte_pushed();                        // B saved for a moment (PSHB)
+void byte_pulled();                        // and back (PULB)
+i16 bytes_pushed();
 void words_pulled(int n);                  // n words removed at once (arguments of a call)
 void frame_bias(int bias);                 // the prologue's bias, before INIT
 void stack_use(int bias);                  // the deepest bias is at least this

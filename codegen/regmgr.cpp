@@ -84,6 +84,9 @@ void word_pushed() {
   stack_use(ms.lsave + 2 * ms.pxsh);
 }
 void word_pulled() { ms.pxsh--; }
+void byte_pushed() { ms.pbytes++; }
+void byte_pulled() { ms.pbytes--; }
+i16 bytes_pushed() { return ms.pbytes; }
 void words_pulled(int n) { ms.pxsh = static_cast<i16>(ms.pxsh - n); }
 void frame_bias(int bias) { ms.lsize = static_cast<i16>(bias); }
 void stack_use(int bias) {
@@ -91,7 +94,7 @@ void stack_use(int bias) {
 }
 void stack_use_start(int bias) { ms.lsizemax = static_cast<i16>(bias); }
 void stack_reset() {
-  ms.pxsh = 0;
+  ms.pxsh = ms.pbytes = 0;
   ms.tptr = 0;
   for (auto &t : ms.xuse.t) t = 0;
   ms.xlife = 1;
