@@ -75,6 +75,9 @@ char flag_register(const std::string &m) {
                                   "RORB", "COMB", "NEGB", "TSTB", "ADDB", "ADCB", "SUBB", "SBCB",
                                   "ANDB", "ORAB", "EORB", "STAB", "TAB",  nullptr};
   if (among(m, b)) return 'B';
+  // a called function's flags: Z tells of D, N may tell of B alone (a char in an int
+  // function's value)
+  if (m == "JSR") return 'Z';
   return 0;
 }
 
@@ -170,7 +173,7 @@ std::string belief(const std::string &mn) {
   if (said && flagreg == 'B') {
     add(t, "NZ=B");
     if (aflg == 0) add(t, "Z=D");
-  } else if (said && n.nz) {
+  } else if (said && n.nz && flagreg != 'Z') {
     add(t, "NZ=D");
   } else if (said) {
     add(t, "Z=D");
@@ -241,6 +244,8 @@ void beliefs_scan(size_t at) {
       last_code = k;
       lastmn = mn;
       if (k == INSN && writes_of(mn).flags) flagreg = flag_register(mn);
+      // the ways into a label may bring flags of D or of B: only Z is sure to tell of D
+      if (k == LABEL) flagreg = 'Z';
     }
     pos += len;
   }
