@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "check.h"
 #include "diag.h"
 #include "process.h"
 #include "size.h"
@@ -30,7 +31,7 @@ constexpr const char *kUsageText =
     "usage: tovcc [tovik options] [-o prog.s19] [--no-opt] [--run] [--max-cycles N]\n"
     "             [-L dir] [-m prog.map] [-l prog.lst] [--code ADDR] [--data ADDR]\n"
     "             [--irq-every N] [--chip] [--trace] [--profile FILE] [--stack-limit ADDR]\n"
-    "             [--size] [--save-temps] [-v] file.c|file.src...\n";
+    "             [--size] [--save-temps] [--check] [-v] file.c|file.src...\n";
 
 constexpr const char *kHelpText =
     "Compiles each .c unit with tovik, optimizes every unit with zarvo (not with --no-opt),\n"
@@ -39,7 +40,10 @@ constexpr const char *kHelpText =
     "single-dash options (-D, -O, -X, -Z ...) go to tovik as they are. Errors are reported\n"
     "as file:LINE: error: message.\n"
     "Exit status: 0; 1 when a tool failed or reported errors; 2 for a bad command line;\n"
-    "with --run, the program's exit value.\n";
+    "with --run, the program's exit value.\n"
+    "--check (or TOV_CHECK=1 in the environment): tovik writes what its code generator\n"
+    "believes, tovasm records it beside the image (prog.chk) and, with --run, tovsim\n"
+    "verifies it; a false belief ends the run with status 122.\n";
 
 struct Config {
   std::vector<std::string> tovik_opts;
@@ -48,7 +52,7 @@ struct Config {
   std::vector<std::string> include_dirs;  // -I, absolute: for tovik and tovasm
   std::vector<std::string> asm_opts;  // --code/--data
   std::vector<std::string> sim_opts;  // --max-cycles, --irq-every, --chip, --trace, --profile...
-  bool optimize = true, run = false, keep = false, verbose = false, size = false;
+  bool optimize = true, run = false, keep = false, verbose = false, size = false, check = false;
 };
 
 std::string slurp(const std::string &path) {
@@ -246,6 +250,8 @@ int Driver::go() {
   argv.insert(argv.end(), {"-m", map});
   if (!c.list.empty()) argv.insert(argv.end(), {"-l", c.list});
   argv.insert(argv.end(), {"-o", out});
+  std::string chk = fs::path(out).replace_extension(".chk").string();
+  if (c.check) argv.insert(argv.end(), {"--beliefs", chk});
   argv.insert(argv.end(), units.begin(), units.end());
   std::string log = tmp + "/tovasm.log";
   int st = step(argv, "", {"", "", log}, "");
@@ -256,6 +262,10 @@ int Driver::go() {
     std::cerr << " failed (status " << st << ")\n";
     return kToolFailed;
   }
+  if (c.check) {
+    std::string named = tovcc::map_beliefs(slurp(chk), lines);
+    std::ofstream(chk, std::ios::binary) << named;
+  }
   if (c.size) std::cout << tovcc::size_report(slurp(map), shown);
   if (!c.run) return 0;
 
@@ -263,6 +273,7 @@ int Driver::go() {
   if (tovsim.empty()) return kToolFailed;
   argv = {tovsim};
   argv.insert(argv.end(), c.sim_opts.begin(), c.sim_opts.end());
+  if (c.check) argv.insert(argv.end(), {"--beliefs", chk});
   argv.insert(argv.end(), {"--map", map, out});
   std::cout.flush();
   st = step(argv, "", {}, "");
@@ -316,6 +327,8 @@ int main(int argc, char **argv) {
       c.sim_opts.insert(c.sim_opts.end(), {a, v});
     } else if (a == "--size") {
       c.size = true;
+    } else if (a == "--check") {
+      c.check = true;
     } else if (a == "--chip" || a == "--trace") {
       c.sim_opts.push_back(a);
     } else if (a == "--code" || a == "--data") {
@@ -337,6 +350,10 @@ int main(int argc, char **argv) {
     }
   }
   if (c.inputs.empty()) return usage("no input files");
+  // The checking mode: tovik reads TOV_CHECK, and it is set for every tool it runs.
+  const char *check = std::getenv("TOV_CHECK");
+  if (check && std::string(check) == "1") c.check = true;
+  if (c.check) setenv("TOV_CHECK", "1", 1);
   c.libdir = absolute(c.libdir);
   Driver d(c);
   return d.go();

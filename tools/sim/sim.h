@@ -69,6 +69,7 @@ enum class Stop {
   CycleLimit,  // run(): max_cycles reached
   Illegal,     // an opcode that does not exist (trap_illegal off)
   StackOverflow,  // the stack pointer left the stack area (see Cpu::stack_limit)
+  FalseBelief,    // Cpu::checker found a false belief before the instruction at pc
 };
 
 // What one step did, as an observer sees it after the step.
@@ -83,6 +84,7 @@ struct StepInfo {
 };
 
 struct Cpu;
+class Checker;  // check.h
 // Called after every step when set in Cpu::observer (the profiler is one).
 struct Observer {
   virtual ~Observer() = default;
@@ -93,7 +95,8 @@ struct RunResult {
   Stop stop = Stop::None;
   uint16_t exit_value = 0;  // word at $FFD2:$FFD3 when stop == Exit
   uint16_t pc = 0;          // Illegal: address of the opcode; StackOverflow: address of the
-                            // instruction that moved SP (or was interrupted); otherwise PC after
+                            // instruction that moved SP (or was interrupted); FalseBelief: of
+                            // the instruction not run; otherwise PC after
   uint16_t sp = 0;          // SP at the stop
   uint8_t opcode = 0;       // Illegal: the opcode byte
   uint64_t cycles = 0;      // Cpu::cycles at the stop
@@ -130,6 +133,7 @@ struct Cpu {
   std::ostream* trace_out = nullptr;    // one line per instruction when set
   std::istream* console_in = nullptr;   // console input; when null, read from `input`
   Observer* observer = nullptr;         // told of every step when set
+  Checker* checker = nullptr;           // the checking mode's beliefs, verified when set
   // Stack guard: a step that moves SP into [data_begin, data_end), or from stack_limit
   // or above to below it, stops the run. 0 and an empty range check nothing.
   uint16_t stack_limit = 0;
