@@ -143,6 +143,7 @@ void type(Expr &e) {
       else if (op == "-") e.ty = is_ptr(L) ? (is_ptr(R) ? TINT : L) : (L == TINT && R == TUNS) ? TUNS : L;
       else if (op == "*" || op == "/" || op == "%" || op == "&" || op == "^" || op == "|") e.ty = L == TINT ? R : L;
       else if (op == "<<" || op == ">>") e.ty = (L == TUNS || R == TUNS) ? TUNS : TINT;
+      else if (op == ",") e.ty = R;
       else e.ty = TINT;
       break;
     }
@@ -300,6 +301,10 @@ Cell &Interp::lvalue(const Expr &e) {
 Val Interp::binary(const Expr &e) {
   const std::string &op = e.op;
   const Expr &A = *e.kids[0], &B = *e.kids[1];
+  if (op == ",") {
+    eval(A);
+    return eval(B);
+  }
   if (op == "&&") return Val{static_cast<u16>(truth(A) && truth(B))};
   if (op == "||") return Val{static_cast<u16>(truth(A) || truth(B))};
   Val a = eval(A), b = eval(B);
@@ -817,6 +822,7 @@ class Gen {
   u16 some_value();
   EP constant();
   EP index(int len, int depth, Cons &c, Acc &a);
+  EP ranged(int m, int depth, Cons &c, Acc &a, int &lo, int &hi);
   EP leaf(int depth, Cons &c, Acc &a, bool plain = false);
   EP lvalue(int depth, Cons &c, Acc &a, bool want_char = false);
   EP expr(int depth, Cons &c, Acc &a);
@@ -876,9 +882,117 @@ EP Gen::constant() {
 
 // An index in 0 .. len-1 (len a power of two) mostly by construction; the rest is checked
 // when the program is run on the host.
+// A value in lo .. hi, inside 0 .. m, by construction: sums and differences of masked
+// values, comparisons, loop counters, chars shifted right and unsigned remainders.
+EP Gen::ranged(int m, int depth, Cons &c, Acc &a, int &lo, int &hi) {
+  int r = pick(depth > 0 ? 100 : 60);
+  auto k = [&](int v) {
+    lo = hi = v;
+    return konst(static_cast<u16>(v));
+  };
+  if (m <= 0) return k(0);
+  if (r < 12) return k(pick(m + 1));
+  if (r < 30) {
+    int mm = 1;
+    while (mm * 2 + 1 <= m && chance(70)) mm = mm * 2 + 1;
+    Acc x;
+    EP e = depth > 0 ? expr(depth - 1, c, x) : leaf(0, c, x, true);
+    if (is_const(*e)) return k(e->val & mm);
+    a.add(x);
+    EP b = node(EBIN);
+    b->op = "&";
+    b->kids = {e, konst(static_cast<u16>(mm))};
+    type(*b);
+    lo = 0;
+    hi = mm;
+    return b;
+  }
+  if (r < 40) {
+    std::vector<Loopvar> ok;
+    for (auto &l : loopvars_)
+      if (l.lo >= 0 && l.hi <= m && c.can_read(key(*l.v))) ok.push_back(l);
+    if (!ok.empty()) {
+      Loopvar &l = one(ok);
+      a.r.insert(key(*l.v));
+      lo = l.lo;
+      hi = l.hi;
+      return var(l.v);
+    }
+  }
+  if (r < 50) {
+    std::vector<ObjP> ok;
+    bool uns = chance(50);
+    for (auto &o : scal_)
+      if (o->ty == (uns ? TUNS : TCHAR) && c.can_read(key(*o))) ok.push_back(o);
+    if (!ok.empty()) {
+      ObjP o = one(ok);
+      a.r.insert(key(*o));
+      EP b = node(EBIN);
+      if (uns) {  // u % (m + 1)
+        b->op = "%";
+        b->kids = {var(o), konst(static_cast<u16>(m + 1))};
+        if (m + 1 == 1) return k(0);
+        lo = 0;
+        hi = m;
+      } else {  // c >> s
+        int sh = 1;
+        while ((255 >> sh) > m) sh++;
+        b->op = ">>";
+        b->kids = {var(o), konst(static_cast<u16>(sh))};
+        lo = 0;
+        hi = 255 >> sh;
+      }
+      type(*b);
+      return b;
+    }
+  }
+  if (r < 60 && depth > 0) {
+    Acc x;
+    EP e = cond(0, c, x);
+    if (e->k == EBIN && (relational(e->op) || e->op == "==" || e->op == "!=")) {
+      a.add(x);
+      lo = 0;
+      hi = 1;
+      return e;
+    }
+  }
+  if (depth <= 0) return k(pick(m + 1));
+  Acc x, y;
+  int l1, h1, l2, h2;
+  EP b = node(EBIN);
+  if (r < 80) {  // A + B
+    int m1 = pick(m + 1);
+    EP A = ranged(m1, depth - 1, c, x, l1, h1);
+    Cons cb = c.after(x);
+    EP B = ranged(m - h1, depth - 1, cb, y, l2, h2);
+    if (is_const(*A) && is_const(*B)) return k(A->val + B->val);
+    b->op = "+";
+    b->kids = {A, B};
+    lo = l1 + l2;
+    hi = h1 + h2;
+  } else {  // A - B, B never above A's least value
+    EP A = ranged(m, depth - 1, c, x, l1, h1);
+    Cons cb = c.after(x);
+    EP B = ranged(l1, depth - 1, cb, y, l2, h2);
+    if (is_const(*A) && is_const(*B)) return k(A->val - B->val);
+    b->op = "-";
+    b->kids = {A, B};
+    lo = l1 - h2;
+    hi = h1 - l2;
+  }
+  a.add(x);
+  a.add(y);
+  type(*b);
+  return b;
+}
+
 EP Gen::index(int len, int depth, Cons &c, Acc &a) {
   int r = pick(100);
-  if (r < 20) return konst(static_cast<u16>(pick(len)));
+  if (r < 40) {
+    int lo, hi;
+    return ranged(len - 1, std::min(depth, 2), c, a, lo, hi);
+  }
+  if (r < 50) return konst(static_cast<u16>(pick(len)));
   if (r < 35) {
     std::vector<Loopvar> ok;
     for (auto &l : loopvars_)
@@ -1170,7 +1284,7 @@ EP Gen::expr(int depth, Cons &c, Acc &a) {
     e->op = ops[pick(3)];
     Acc x;
     EP k = expr(depth - 1, c, x);
-    if (is_const(*k)) return k;
+    if (is_const(*k) && e->op != "!") return k;
     a.add(x);
     e->kids = {k};
     type(*e);
@@ -1194,6 +1308,22 @@ EP Gen::expr(int depth, Cons &c, Acc &a) {
     EP e = side_effect(depth - 1, c, a);
     if (e) {
       --*c.se;
+      return e;
+    }
+  }
+  if (r < 29 && c.se && *c.se > 0) {  // (side effect, value): the left one comes first
+    Acc x;
+    EP A = side_effect(depth - 1, c, x);
+    if (A) {
+      --*c.se;
+      Acc y;
+      EP e = node(EBIN);
+      e->op = ",";
+      e->kids = {A, expr(depth - 1, c, y)};
+      type(*e);
+      if (is_ptr(e->ty)) return A;
+      a.add(x);
+      a.add(y);
       return e;
     }
   }
@@ -1575,12 +1705,18 @@ void Gen::locals(Func &f, int scalars, bool arrays) {
   }
   if (arrays) {
     int na = pick(3);
+    bool big = chance(35);  // a frame past 255 bytes with the words pushed: the long forms
+    if (big) na = std::max(na, 1);
     for (int i = 0; i < na; i++) {
       Ty t = pick(2) ? TINT : TCHAR;
       int rows = 4 << pick(2), cols = 0;
       if (chance(25)) {
         rows = 2;
         cols = 4;
+      }
+      if (big && i == 0) {
+        rows = t == TINT ? 80 + pick(32) : 160 + pick(64);
+        cols = 0;
       }
       ObjP a = obj("a" + std::to_string(i), t, LOCAL, rows, cols);
       f.locals.push_back(a);
@@ -1693,7 +1829,7 @@ void Gen::helper(int index) {
     f.ret = chance(20) ? TCHAR : chance(15) ? TUNS : TINT;
     begin(f);
     bool rec = index > 0 && chance(35) && attempt < 3;
-    int np = 1 + pick(4);
+    int np = chance(15) ? 5 + pick(3) : 1 + pick(4);
     static const Ty pt[] = {TINT, TINT, TCHAR, TUNS, TPINT, TPCHAR};
     for (int i = 0; i < np; i++) {
       Ty t = (rec && i == 0) ? TINT : pt[pick(6)];
@@ -1864,13 +2000,206 @@ Built Gen::build() {
 
 }  // namespace
 
+// ---------------------------------------------------------------- reduction
+
+namespace {
+
+EP clone(const EP &e) {
+  if (!e) return nullptr;
+  EP c = std::make_shared<Expr>(*e);
+  for (auto &k : c->kids) k = clone(k);
+  return c;
+}
+std::vector<SP> clone(const std::vector<SP> &b);
+SP clone(const SP &s) {
+  SP c = std::make_shared<Stmt>(*s);
+  c->e = clone(s->e);
+  c->e2 = clone(s->e2);
+  c->e3 = clone(s->e3);
+  c->body = clone(s->body);
+  c->els = clone(s->els);
+  for (auto &cs : c->cases) cs.body = clone(cs.body);
+  return c;
+}
+std::vector<SP> clone(const std::vector<SP> &b) {
+  std::vector<SP> r;
+  for (auto &s : b) r.push_back(clone(s));
+  return r;
+}
+Program clone(const Program &p) {
+  Program c = p;
+  for (auto &f : c.funcs) f.body = clone(f.body);
+  return c;
+}
+
+// Types again from the leaves up, after a part was replaced; false when the tree has
+// a form the generator never writes (two constants the parser would fold, and so on).
+bool retype(const Program &p, Expr &e) {
+  for (auto &k : e.kids)
+    if (!retype(p, *k)) return false;
+  if (e.k == ECALL) {
+    e.ty = p.funcs[e.fn].ret == TCHAR ? TINT : p.funcs[e.fn].ret;
+    return true;
+  }
+  if (e.k == EBIN && is_const(*e.kids[0]) && is_const(*e.kids[1])) return false;
+  if (e.k == EBIN && (e.op == "*" || e.op == "/"))
+    for (auto &k : e.kids)
+      if (is_const(*k) && k->val == 1) return false;
+  if (((e.k == EUN && e.op != "!") || e.k == ETERN) && is_const(*e.kids[0])) return false;
+  type(e);
+  if (e.k == EBIN && is_ptr(e.ty) && !relational(e.op)) return false;
+  return true;
+}
+bool retype(const Program &p, std::vector<SP> &b) {
+  for (auto &s : b) {
+    for (EP *e : {&s->e, &s->e2, &s->e3})
+      if (*e && !retype(p, **e)) return false;
+    if (!retype(p, s->body) || !retype(p, s->els)) return false;
+    for (auto &c : s->cases)
+      if (!retype(p, c.body)) return false;
+  }
+  return true;
+}
+
+// The expected values from a run of the whole tree; false on a hazard.
+bool settle(Program &p) {
+  for (auto &f : p.funcs)
+    if (!retype(p, f.body)) return false;
+  try {
+    Interp run(p);
+    for (auto &in : p.inits) run.store_global(*in.first, in.second);
+    p.expect.clear();
+    for (int c : p.checks) p.expect.push_back(run.call(c, {}).v);
+  } catch (const Hazard &) {
+    return false;
+  }
+  return true;
+}
+
+// Places a change may be made: a statement list with one of its statements, or an
+// integer operand.
+struct Site {
+  std::vector<SP> *list = nullptr;
+  size_t at = 0;
+  EP *expr = nullptr;
+};
+
+void sites(EP &e, bool rvalue, std::vector<Site> &out) {
+  if (!e) return;
+  if (rvalue && !is_ptr(e->ty) && !is_const(*e)) out.push_back({nullptr, 0, &e});
+  for (size_t i = 0; i < e->kids.size(); i++) {
+    bool rv = true;
+    if ((e->k == EASSIGN || e->k == EOPASS || e->k == EINC) && i == 0) rv = false;
+    if (e->k == EDEREF && i == 0) rv = false;
+    if (!rv) {  // the subscripts inside a target
+      for (auto &k : e->kids[i]->kids) sites(k, e->kids[i]->k != EDEREF || &k != &e->kids[i]->kids[0], out);
+      continue;
+    }
+    sites(e->kids[i], true, out);
+  }
+}
+void sites(std::vector<SP> &b, bool keep_last, std::vector<Site> &out) {
+  for (size_t i = 0; i < b.size(); i++) {
+    if (!(keep_last && i + 1 == b.size())) out.push_back({&b, i, nullptr});
+    Stmt &s = *b[i];
+    for (EP *e : {&s.e, &s.e2, &s.e3}) sites(*e, s.k != SFOR || e == &s.e2, out);
+    sites(s.body, false, out);
+    sites(s.els, false, out);
+    for (auto &c : s.cases) sites(c.body, false, out);
+  }
+}
+
+// The variants of one site: a statement left out or replaced by its body; an operand
+// replaced by one of its own operands or by a constant.
+std::vector<std::function<void()>> variants(Site st) {
+  std::vector<std::function<void()>> v;
+  if (st.list) {
+    v.push_back([st] { st.list->erase(st.list->begin() + static_cast<long>(st.at)); });
+    SP s = (*st.list)[st.at];
+    if (!s->body.empty() && (s->k == SIF || s->k == SBLOCK))
+      v.push_back([st, s] {
+        std::vector<SP> b = s->body;
+        st.list->erase(st.list->begin() + static_cast<long>(st.at));
+        st.list->insert(st.list->begin() + static_cast<long>(st.at), b.begin(), b.end());
+      });
+    if (!s->els.empty()) v.push_back([s] { s->els.clear(); });
+    return v;
+  }
+  EP e = *st.expr;
+  for (size_t i = 0; i < e->kids.size(); i++) {
+    if (e->k == EASSIGN || e->k == EOPASS || e->k == EINC || e->k == EDEREF || e->k == EELEM) {
+      if (i == 0 && e->k != EELEM) continue;
+    }
+    EP k = e->kids[i];
+    if (is_ptr(k->ty)) continue;
+    v.push_back([st, k] { *st.expr = k; });
+  }
+  for (u16 c : {0, 1, 2, 300}) {
+    v.push_back([st, c] {
+      EP k = std::make_shared<Expr>();
+      k->k = ECONST;
+      k->val = c;
+      type(*k);
+      *st.expr = k;
+    });
+  }
+  return v;
+}
+
+}  // namespace
+
 Built generate(uint32_t seed) { return Gen(seed).build(); }
 
 std::string reduce(const Built &b, const std::function<bool(const std::string &)> &fails, int tries) {
-  (void)tries;
-  std::string best = b.source;
-  (void)fails;
-  return best;
+  Program best = clone(*b.prog);
+  std::string best_src = b.source;
+  // first whole checks, then statements and operands, until a pass changes nothing
+  for (bool progress = true; progress && tries > 0;) {
+    progress = false;
+    for (size_t c = 0; c < best.checks.size() && best.checks.size() > 1 && tries > 0; c++) {
+      Program p = clone(best);
+      p.checks.erase(p.checks.begin() + static_cast<long>(c));
+      if (!settle(p)) continue;
+      std::string src = Printer(p).program();
+      tries--;
+      if (fails(src)) {
+        best = p;
+        best_src = src;
+        progress = true;
+        c--;
+      }
+    }
+    for (size_t n = 0;; n++) {
+      if (tries <= 0) break;
+      Program p = clone(best);
+      std::vector<Site> all;
+      for (auto &f : p.funcs) sites(f.body, true, all);
+      // one variant at a time, counted over all sites
+      size_t k = n;
+      std::function<void()> change;
+      for (auto &st : all) {
+        auto vs = variants(st);
+        if (k < vs.size()) {
+          change = vs[k];
+          break;
+        }
+        k -= vs.size();
+      }
+      if (!change) break;
+      change();
+      if (!settle(p)) continue;
+      std::string src = Printer(p).program();
+      if (src.size() >= best_src.size()) continue;
+      tries--;
+      if (fails(src)) {
+        best = p;
+        best_src = src;
+        progress = true;
+        n--;
+      }
+    }
+  }
+  return best_src;
 }
 
 }  // namespace wholegen

@@ -23,6 +23,7 @@
 namespace {
 
 bool g_check = false;
+const char *g_tovcc = TOVCC_BIN;  // WHOLETEST_TOVCC names another build's tovcc
 
 struct Verdict {
   int passed = 0, failed = 0, skipped = 0;
@@ -39,10 +40,11 @@ std::string run_ways(const Scratch &s, const std::string &source, int *skipped) 
     std::vector<std::string> args = ways[i];
     if (g_check) args.push_back("--check");
     args.insert(args.end(), {"--run", "--max-cycles", "20000000", "p.c"});
-    RunResult r = run_tool(s, TOVCC_BIN, args);
+    RunResult r = run_tool(s, g_tovcc, args);
     std::string all = r.out + r.err;
     if (r.status == 0) continue;
     if (all.find("Expression too complex") != std::string::npos || all.find("Inner Label overflow") != std::string::npos ||
+        all.find("amount of local variable") != std::string::npos ||
         (i % 2 == 1 && all.find("branch out of range") != std::string::npos)) {
       ++*skipped;
       continue;
@@ -54,6 +56,14 @@ std::string run_ways(const Scratch &s, const std::string &source, int *skipped) 
               "\n";
   }
   return faults;
+}
+
+// What kind of fault the runs showed: the register of a false belief, or a wrong status.
+std::string signature(const std::string &faults) {
+  size_t b = faults.find("false belief at ");
+  if (b == std::string::npos) return faults.empty() ? "" : "status";
+  size_t c = faults.find("): ", b), e = faults.find('=', c);
+  return c == std::string::npos || e == std::string::npos ? "belief" : faults.substr(c + 3, e - c - 3);
 }
 
 }  // namespace
@@ -78,6 +88,7 @@ int main(int argc, char **argv) {
     return 0;
   }
   if (const char *env = getenv("WHOLETEST_COUNT"); env && *env) count = atol(env);
+  if (const char *env = getenv("WHOLETEST_TOVCC"); env && *env) g_tovcc = env;
   if (count <= 0) {
     fprintf(stderr, "usage: wholetest [--jobs N] [--keep DIR] [--reduce] [--check] COUNT [FIRST] | --seed N\n");
     return 2;
@@ -97,9 +108,10 @@ int main(int argc, char **argv) {
       std::string reduced;
       if (!faults.empty() && reduce) {
         Scratch rs;
+        std::string sig = signature(faults);
         reduced = wholegen::reduce(b, [&](const std::string &src) {
           int sk = 0;
-          return !run_ways(rs, src, &sk).empty();
+          return signature(run_ways(rs, src, &sk)) == sig;
         });
       }
       std::lock_guard<std::mutex> lock(mu);
