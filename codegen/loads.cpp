@@ -90,9 +90,11 @@ void drop_args(int n) {
   if (n > (spflg == 1 ? 7 : 3)) {
     outf("\tTSX\n");
     outf("\tXGDX\n\tADDD\t#%u\n\tXGDX\n", U(2 * n));
+    flags_lost();
     outf("\tTXS\n");
-    setdfg();
     words_pulled(n);
+    setdfg();
+    flags_nz_d_v0();
     regmgr(RM_UKIL, 1035);
   } else if (spflg == 1) {
     for (int i = 0; i < n; i++) pulx(1034);

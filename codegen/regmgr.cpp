@@ -17,6 +17,7 @@ const i16 &lsave = ms.lsave;
 const i16 &lsizemax = ms.lsizemax;
 const i16 &tptr = ms.tptr;
 const XUse &xuse = ms.xuse;
+const bool &x_only_said = ms.xsaid;
 
 void set_a(int v) { ms.a = static_cast<i16>(v); }
 void set_b(int v) { ms.b = static_cast<i16>(v); }
@@ -35,10 +36,24 @@ void flags_nz_d_v0() {
   ms.v0 = true;
 }
 void flags_lost() { set_flags(F_NONE); }
-void x_lost() { ms.xlife = 1; }
+void flags_by_x() { flags_lost(); }
+void flags_kept(int f) {
+  if (f == F_NZ_D) flags_nz_d_v0();
+  else set_flags(f);
+}
+void x_lost() {
+  ms.xlife = 1;
+  ms.xsaid = false;
+}
 void x_frame(int bias) {
   ms.xlife = 0;
   ms.lsize = static_cast<i16>(bias);
+  ms.xsaid = false;
+}
+void x_written() { x_lost(); }
+void x_said_frame() {
+  ms.xlife = 0;
+  ms.xsaid = true;
 }
 void x_restore(int xlife_was) { ms.xlife = static_cast<i16>(xlife_was); }
 void word_pushed() {

@@ -47,7 +47,8 @@ bool parse_item(const std::string& w, Belief& b, std::string& err) {
     return false;
   };
   static const std::pair<const char*, Belief::Kind> kWords[] = {
-      {"base", Belief::Base}, {"cc", Belief::CC}, {"NZ=D", Belief::NZD}, {"NZ=B", Belief::NZB}};
+      {"base", Belief::Base}, {"cc", Belief::CC}, {"NZ=D", Belief::NZD}, {"NZ=B", Belief::NZB},
+      {"Z=D", Belief::ZD}};
   for (const auto& [name, kind] : kWords)
     if (w == name) {
       b.kind = kind;
@@ -253,6 +254,11 @@ bool Checker::holds(const Cpu& c, uint16_t at, const Belief& b, std::string& why
       why = buf;
       return false;
     }
+    case Belief::ZD:
+      if ((c.d() == 0) == ((c.cc & CC_Z) != 0)) return true;
+      std::snprintf(buf, sizeof buf, "Z=%d and D=$%04X", (c.cc & CC_Z) != 0, c.d());
+      why = buf;
+      return false;
     case Belief::P:
       if (!active) {
         why = "no activation has begun";
@@ -282,30 +288,31 @@ bool Checker::holds(const Cpu& c, uint16_t at, const Belief& b, std::string& why
       return false;
     }
     case Belief::CC: {
+      // a branch to the next instruction is gone once zarvo has run: nothing to check
       const uint8_t reads = flags_read(c.mem[at]);
-      if (!reads) {
-        why = disassemble(c, at) + " is not a conditional branch";
-        return false;
-      }
-      bool same = true;
-      const Writer* one = nullptr;
+      if (!reads) return true;
+      // every flag read comes from the instruction that wrote Z last: the one that
+      // computed the value tested
+      bool same = writers_[1].seq != 0;
       for (int f = 0; f < 4; f++) {
         if (!(reads & kFlagBits[f])) continue;
-        const Writer& w = writers_[f];
-        if (w.seq == 0 || (one && one->seq != w.seq)) same = false;
-        one = &w;
+        if (writers_[f].seq != writers_[1].seq) same = false;
       }
       if (same) return true;
+      auto written = [&](int f) {
+        const Writer& w = writers_[f];
+        return std::string(1, kFlagNames[f]) +
+               (w.seq ? " written at " + hex(w.at, 4) : std::string(" never written"));
+      };
       why = std::string(opinfo(c.mem[at]).mnemonic) + " reads";
       const char* sep = " ";
       for (int f = 0; f < 4; f++) {
         if (!(reads & kFlagBits[f])) continue;
-        const Writer& w = writers_[f];
-        why += sep;
-        why += kFlagNames[f];
-        why += w.seq ? " written at " + hex(w.at, 4) : std::string(" never written");
+        why += sep + written(f);
         sep = ", ";
       }
+      // the flags read must come from the instruction that wrote Z last
+      if (!(reads & CC_Z)) why += "; the value tested is that of " + written(1);
       return false;
     }
   }

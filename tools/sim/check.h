@@ -28,7 +28,7 @@ struct StepInfo;
 
 // One item of a belief line.
 struct Belief {
-  enum Kind : uint8_t { Base, A, B, XS, P, NZD, NZB, L, CC } kind = Base;
+  enum Kind : uint8_t { Base, A, B, XS, P, NZD, NZB, ZD, L, CC } kind = Base;
   int32_t value = 0;  // A, B: 0..255; XS: k of X=S+k (negative for X=S-k); P, L: n
   std::string text;   // as written
 };

@@ -133,7 +133,6 @@ struct Cpu {
   std::ostream* trace_out = nullptr;    // one line per instruction when set
   std::istream* console_in = nullptr;   // console input; when null, read from `input`
   Observer* observer = nullptr;         // told of every step when set
-  Checker* checker = nullptr;           // the checking mode's beliefs, verified when set
   // Stack guard: a step that moves SP into [data_begin, data_end), or from stack_limit
   // or above to below it, stops the run. 0 and an empty range check nothing.
   uint16_t stack_limit = 0;
@@ -150,6 +149,8 @@ struct Cpu {
   std::optional<uint16_t> exit_value;  // set by a write to PORT_EXIT_LO
   Timer timer;
   uint64_t next_irq_tick = 0;  // cycle count of the next --irq-every tick
+
+  Checker* checker = nullptr;  // the checking mode's beliefs, verified before each instruction
 
   uint16_t d() const { return static_cast<uint16_t>(a << 8 | b); }
   void set_d(uint16_t v) {

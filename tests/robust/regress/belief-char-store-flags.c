@@ -1,4 +1,4 @@
-/* pending: check: after a char store (LDAB #n, STAB) the generator still believes N and Z reflect D (tovcc --check: "NZ=D, but ...")
+/* pending: after a char store (LDAB #n, STAB) the generator still believes N and Z reflect D (tovcc --check: "NZ=D, but ...")
    The values are right; the belief is not. Found in nearly every wholetest program.
    Returns 0 when every check passes, else the number of the first that fails. */
 f()

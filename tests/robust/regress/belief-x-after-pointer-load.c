@@ -1,4 +1,4 @@
-/* pending: check: X is still believed to be the frame copy after LDX through a local pointer, an LDX of a global counter, or the XGDX of an index (tovcc --check: "X=S+1, but ...")
+/* pending: X is still believed to be the frame copy after LDX through a local pointer, an LDX of a global counter, or the XGDX of an index (tovcc --check: "X=S+1, but ...")
    The code takes the frame copy again before it uses it; the belief lags behind the
    instruction. Found by wholetest (seeds 32, 38, 144, 153, 156).
    Returns 0 when every check passes, else the number of the first that fails. */

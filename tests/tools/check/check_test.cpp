@@ -123,9 +123,19 @@ const ItemCase kItems[] = {
      "cc, but BHI reads Z written at {w2}, C written at {w1}"},
     {"cc false on V", "w1:\n\tCMPA\t#1\nw2:\n\tCLV\n;@ cc\nhere:\n\tBLE\t$+2\n",
      "cc, but BLE reads N written at {w1}, Z written at {w1}, V written at {w2}"},
-    {"cc never written", ";@ cc\nhere:\n\tBCS\t$+2\n", "cc, but BCS reads C never written"},
-    {"cc not a branch", "\tTSTA\n;@ cc\nhere:\n\tNOP\n", "cc, but NOP is not a conditional branch"},
-    {"cc not on BRA", "\tTSTA\n;@ cc\nhere:\n\tBRA\t$+2\n", "cc, but BRA $8006 is not a conditional branch"},
+    {"cc never written", ";@ cc\nhere:\n\tBCS\t$+2\n",
+     "cc, but BCS reads C never written; the value tested is that of Z written at $8000"},
+    {"cc of N not from the instruction that set Z", "w1:\n\tTSTA\nw2:\n\tINX\n;@ cc\nhere:\n\tBMI\t$+2\n",
+     "cc, but BMI reads N written at {w1}; the value tested is that of Z written at {w2}"},
+    {"cc of N and V from one instruction", "\tTSTA\n;@ cc\nhere:\n\tBLT\t$+2\n", ""},
+    {"cc of one flag older code left", "w1:\n\tCMPA\t#1\nw2:\n\tLDAA\t#0\n;@ cc\nhere:\n\tBCS\t$+2\n",
+     "cc, but BCS reads C written at {w1}; the value tested is that of Z written at {w2}"},
+    // zarvo removes a branch to the next instruction: the belief before it then stands
+    // before an instruction that reads no flags
+    {"cc where the branch is gone", "\tTSTA\n;@ cc\nhere:\n\tNOP\n", ""},
+    {"cc before BRA", "\tTSTA\n;@ cc\nhere:\n\tBRA\t$+2\n", ""},
+    {"Z=D with N of B", "\tCLRA\n\tLDAB\t#$80\n;@ Z=D\nhere:\n\tNOP\n", ""},
+    {"Z=D false", "\tLDD\t#$0100\n\tTSTB\n;@ Z=D\nhere:\n\tNOP\n", "Z=D, but Z=1 and D=$0100"},
     {"several items, the first false one told",
      "\tLDAA\t#1\n\tLDAB\t#2\n;@ A=1\n;@ B=3 A=2\nhere:\n\tNOP\n", "B=3, but B=2 ($02)"},
 };
