@@ -1,5 +1,6 @@
-/* pending: after a char store (LDAB #n, STAB) the generator still believes N and Z reflect D (tovcc --check: "NZ=D, but ...")
-   The values are right; the belief is not. Found in nearly every wholetest program.
+/* After a char store (LDAB #n, STAB) N and Z reflect B alone: the generator must not
+   believe they reflect D (the checking mode reported "NZ=D, but ..."). The values were
+   right. Found in nearly every wholetest program.
    Returns 0 when every check passes, else the number of the first that fails. */
 f()
 {

@@ -1,6 +1,7 @@
-/* pending: X is still believed to be the frame copy after LDX through a local pointer, an LDX of a global counter, or the XGDX of an index (tovcc --check: "X=S+1, but ...")
-   The code takes the frame copy again before it uses it; the belief lags behind the
-   instruction. Found by wholetest (seeds 32, 38, 144, 153, 156).
+/* After LDX through a local pointer, an LDX of a global counter or the XGDX of an index,
+   X is no longer the frame copy: the checking mode reported "X=S+1, but ...", a belief
+   that lagged behind the instruction (the code took the frame copy again before it used
+   it). Found by wholetest (seeds 32, 38, 144, 153, 156).
    Returns 0 when every check passes, else the number of the first that fails. */
 char gb[4];
 int ga[8];
