@@ -831,6 +831,7 @@ class Gen {
   EP side_effect(int depth, Cons &c, Acc &a);
   EP full(int depth, bool se, bool as_cond = false);
   SP stmt(int depth);
+  SP scan(const ObjP &k);
   void body(std::vector<SP> &out, int n, int depth);
   SP assign_stmt();
   void helper(int index);
@@ -1505,6 +1506,90 @@ void Gen::body(std::vector<SP> &out, int n, int depth) {
   }
 }
 
+// A walk along an array with a pointer of its own, read or written through *q++:
+// { q = &a[o]; k = n; while (k-- > 0) x op= *q++; } or for (...) *q++ = e;
+SP Gen::scan(const ObjP &k) {
+  ObjP arr = one(arrs_);
+  ObjP q;
+  for (auto &o : f_->locals)
+    if (o->name == (arr->ty == TCHAR ? "q1" : "q0")) q = o;
+  if (!q) {
+    q = obj(arr->ty == TCHAR ? "q1" : "q0", ptr_to(arr->ty), LOCAL);
+    f_->locals.push_back(q);
+  }
+  int off = pick(arr->count() / 2 + 1), n = 1 + pick(std::min(6, arr->count() - off));
+  EP set = node(EASSIGN);
+  set->used = false;
+  EP ad = node(EADDR);
+  ad->obj = arr;
+  ad->form = 1;
+  ad->kids = {konst(static_cast<u16>(off))};
+  type(*ad);
+  set->kids = {var(q), ad};
+  type(*set);
+  EP step = node(EINC);
+  step->op = "++";
+  step->kids = {var(q)};
+  type(*step);
+  EP at = node(EDEREF);
+  at->kids = {step};
+  type(*at);
+  // the rest of the statement leaves the array and the pointer alone
+  int none = 0;
+  Cons c;
+  c.se = &none;
+  c.no_read = {key(*arr), key(*q), key(*k)};
+  c.no_write = c.no_read;
+  Acc acc;
+  EP e;
+  if (chance(50)) {
+    std::vector<ObjP> ok;
+    for (auto &o : scal_)
+      if (!busy_.count(o->id) && c.can_write(key(*o))) ok.push_back(o);
+    if (ok.empty()) return nullptr;
+    ObjP x = one(ok);
+    acc.r.insert(key(*x));
+    acc.w.insert(key(*x));
+    e = node(EOPASS);
+    static const char *const ops[] = {"+", "^", "-", "|"};
+    e->op = ops[pick(4)];
+    e->kids = {var(x), at};
+  } else {
+    e = node(EASSIGN);
+    e->kids = {at, expr(std::min(2, maxd_), c, acc)};
+  }
+  e->used = false;
+  type(*e);
+  acc.r.insert(key(*arr));
+  acc.w.insert(key(*arr));
+  note(acc);
+  SP body = std::make_shared<Stmt>();
+  body->e = e;
+  SP loop = std::make_shared<Stmt>();
+  EP init = node(EASSIGN);
+  init->used = false;
+  init->kids = {var(k), konst(static_cast<u16>(n))};
+  type(*init);
+  EP dec = node(EINC);
+  dec->op = "--";
+  dec->kids = {var(k)};
+  type(*dec);
+  EP cnd = node(EBIN);
+  cnd->op = ">";
+  cnd->kids = {dec, konst(0)};
+  type(*cnd);
+  loop->k = SWHILE;
+  loop->e = cnd;
+  loop->body = {body};
+  SP blk = std::make_shared<Stmt>();
+  blk->k = SBLOCK;
+  SP s1 = std::make_shared<Stmt>(), s2 = std::make_shared<Stmt>();
+  s1->e = set;
+  s2->e = init;
+  blk->body = {s1, s2, loop};
+  return blk;
+}
+
 SP Gen::stmt(int depth) {
   stmt_budget_--;
   int r = pick(100);
@@ -1536,6 +1621,10 @@ SP Gen::stmt(int depth) {
     return s;
   }
   ObjP lv = spare();
+  if (r < 72 && lv && !arrs_.empty()) {
+    SP w = scan(lv);
+    if (w) return w;
+  }
   if (r < 90 && lv) {  // a loop with a counter the body does not write
     int n = 1 + pick(6), kind = pick(4);
     busy_.insert(lv->id);
