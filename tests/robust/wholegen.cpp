@@ -86,6 +86,11 @@ struct Program {
   std::vector<ObjP> globals;
   std::vector<Func> funcs;
   std::vector<std::pair<ObjP, u16>> inits;
+  struct Aim {
+    ObjP ptr, arr;
+    int off;
+  };
+  std::vector<Aim> aims;  // global pointers, set by main
   std::vector<int> checks;
   std::vector<u16> expect;
 };
@@ -238,6 +243,14 @@ class Interp {
   long budget = 60000;  // expression nodes; a program stays well inside the cycle limit
 
   void store_global(const Obj &o, u16 v) { put(mem_[{0, o.id}][0], o.ty, Val{v}); }
+  void aim(const Obj &o, const Obj &arr, int off) {
+    Val v;
+    v.ptr = true;
+    v.p.frame = 0;
+    v.p.obj = arr.id;
+    v.p.idx = off;
+    put(mem_[{0, o.id}][0], o.ty, v);
+  }
   Val call(int fi, const std::vector<Val> &args);
 
  private:
@@ -680,6 +693,8 @@ std::string Printer::program() {
     mark_fn(P.funcs[c]);
   }
   for (auto &in : P.inits) used_obj_.insert(in.first->id);
+  for (auto &a : P.aims)
+    if (used_obj_.count(a.ptr->id)) used_obj_.insert(a.arr->id);
   bool direct = false;
   for (auto &g : P.globals) direct |= g->where == DIRECT && used_obj_.count(g->id);
   out_ += "/* a generated program: it returns 0 when every check agrees with the host's model */\n";
@@ -700,6 +715,8 @@ std::string Printer::program() {
   line(0, "main()");
   line(0, "{");
   for (auto &in : P.inits) line(1, in.first->name + " = " + literal(in.second) + ";");
+  for (auto &a : P.aims)
+    if (used_obj_.count(a.ptr->id)) line(1, a.ptr->name + " = &" + a.arr->name + "[" + std::to_string(a.off) + "];");
   for (size_t i = 0; i < P.checks.size(); i++) {
     line(1, "if (" + P.funcs[P.checks[i]].name + "() != " + literal(P.expect[i]) + ")");
     line(2, "return " + std::to_string(i + 1) + ";");
@@ -1080,7 +1097,9 @@ EP Gen::lvalue(int depth, Cons &c, Acc &a, bool want_char) {
       ci.no_write.insert(t.key);
       ci.no_read.insert(t.key);
       Acc x;
-      e->kids.push_back(index(t.len, depth, ci, x));
+      // a negative constant reaches back from where the pointer is aimed
+      e->kids.push_back(t.off > 0 && chance(15) ? konst(static_cast<u16>(-(1 + pick(t.off))), true)
+                                                : index(t.len, depth, ci, x));
       a.add(x);
     }
     type(*e);
@@ -1139,7 +1158,8 @@ EP Gen::leaf(int depth, Cons &c, Acc &a, bool plain) {
       e->form = pick(3);
       if (e->form) {
         Acc x;
-        e->kids.push_back(index(t.len, depth, c, x));
+        e->kids.push_back(t.off > 0 && chance(15) ? konst(static_cast<u16>(-(1 + pick(t.off))), true)
+                                                  : index(t.len, depth, c, x));
         a.add(x);
       }
       type(*e);
@@ -1758,7 +1778,18 @@ void Gen::begin(Func &f) {
   for (auto &g : P.globals) {
     if (g->where == ROM) roms_.push_back(g);
     else if (g->array) arrs_.push_back(g);
-    else scal_.push_back(g);
+    else if (!is_ptr(g->ty)) scal_.push_back(g);
+  }
+  for (auto &a : P.aims) {
+    Target t;
+    t.key = key(*a.arr);
+    t.elem = a.arr->ty;
+    t.arr = a.arr;
+    t.off = a.off;
+    t.len = 1;
+    while (t.len * 2 <= a.arr->count() - a.off) t.len *= 2;
+    ptrs_[a.ptr->id] = t;
+    ptr_obj_[a.ptr->id] = a.ptr;
   }
 }
 
@@ -2036,6 +2067,8 @@ Built Gen::build() {
   if (chance(50)) {
     maxd_ = 1 + pick(2);
     most_ = 1;
+  } else if (chance(30)) {
+    maxd_ = 4;
   }
   // globals, set by main (the scalars) or cleared by the start-up code
   static const Ty st[] = {TINT, TINT, TUNS, TCHAR, TCHAR};
@@ -2045,6 +2078,8 @@ Built Gen::build() {
   P.globals.push_back(obj("ga", TINT, GLOB, 4 << pick(2)));
   P.globals.push_back(obj("gb", TCHAR, GLOB, 4 << pick(2)));
   P.globals.push_back(obj("gm", TINT, GLOB, 4, 4));
+  P.globals.push_back(obj("gp", TPINT, GLOB));
+  P.globals.push_back(obj("gq", TPCHAR, GLOB));
   if (chance(50)) P.globals.push_back(obj("gn", TCHAR, GLOB, 2, 8));
   ObjP rt = obj("rt", TINT, ROM, 8), rc = obj("rc", TCHAR, ROM, 8);
   for (int i = 0; i < 8; i++) {
@@ -2054,10 +2089,15 @@ Built Gen::build() {
   P.globals.push_back(rt);
   P.globals.push_back(rc);
   for (auto &g : P.globals)
-    if (!g->array) P.inits.push_back({g, g->ty == TCHAR ? static_cast<u16>(pick(256)) : some_value()});
+    if (!g->array && !is_ptr(g->ty)) P.inits.push_back({g, g->ty == TCHAR ? static_cast<u16>(pick(256)) : some_value()});
+  for (auto &g : P.globals)
+    if (g->name == "gp" || g->name == "gq")
+      for (auto &a : P.globals)
+        if (a->name == (g->name == "gp" ? "ga" : "gb")) P.aims.push_back({g, a, pick(a->count() / 2)});
 
   Interp run(P);
   for (auto &in : P.inits) run.store_global(*in.first, in.second);
+  for (auto &a : P.aims) run.aim(*a.ptr, *a.arr, a.off);
   int nh = 2 + pick(3);
   for (int i = 0; i < nh; i++) helper(i);
   helpers_ = nh;
@@ -2157,6 +2197,7 @@ bool settle(Program &p) {
   try {
     Interp run(p);
     for (auto &in : p.inits) run.store_global(*in.first, in.second);
+    for (auto &a : p.aims) run.aim(*a.ptr, *a.arr, a.off);
     p.expect.clear();
     for (int c : p.checks) p.expect.push_back(run.call(c, {}).v);
   } catch (const Hazard &) {
