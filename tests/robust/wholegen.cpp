@@ -16,8 +16,8 @@ using u16 = uint16_t;
 
 int16_t s16(u16 v) { return static_cast<int16_t>(v); }
 
-enum Ty : uint8_t { TINT, TCHAR, TUNS, TPINT, TPCHAR };
-bool is_ptr(Ty t) { return t == TPINT || t == TPCHAR; }
+enum Ty : uint8_t { TINT, TCHAR, TUNS, TPINT, TPCHAR, TPSTRUCT };
+bool is_ptr(Ty t) { return t == TPINT || t == TPCHAR || t == TPSTRUCT; }
 Ty elem_of(Ty p) { return p == TPINT ? TINT : TCHAR; }
 Ty ptr_to(Ty e) { return e == TCHAR ? TPCHAR : TPINT; }
 
@@ -32,14 +32,16 @@ struct Obj {
   Where where = GLOB;
   std::vector<u16> rom;
   int min_len = 0;  // pointer parameters: elements the pointer is good for
-  int count() const { return array ? (cols ? rows * cols : rows) : 1; }
+  std::vector<Ty> fields;  // a structure's members, one cell each
+  int count() const { return !fields.empty() ? static_cast<int>(fields.size()) : array ? (cols ? rows * cols : rows) : 1; }
   bool global() const { return where == GLOB || where == DIRECT || where == ROM; }
 };
 using ObjP = std::shared_ptr<Obj>;
 
 constexpr int kThrough = 1 << 20;  // key of what pointer parameter n reaches: kThrough + n's id
 
-enum EK : uint8_t { ECONST, ESIZEOF, EVAR, EELEM, EDEREF, EADDR, EUN, EBIN, ETERN, EASSIGN, EOPASS, EINC, ECALL };
+enum EK : uint8_t { ECONST, ESIZEOF, EVAR, EELEM, EDEREF, EADDR, EUN, EBIN, ETERN, EASSIGN, EOPASS, EINC, ECALL, EMEMBER };
+const char *const kMember[] = {"sa", "sb", "sc", "sd"};
 
 struct Expr;
 using EP = std::shared_ptr<Expr>;
@@ -106,17 +108,18 @@ bool all_const(const std::vector<EP> &v) {
 // a plain word variable (kinds 2 and 5): the operand the parser moves to the right
 bool word_var(const Expr &e) {
   if (e.k == EVAR) return e.obj->ty != TCHAR;
+  if (e.k == EMEMBER) return e.form == 0 && e.ty != TCHAR;  // folded into the name or the frame offset
   if (e.k == EELEM) return e.obj->ty != TCHAR && all_const(e.kids);
   return false;
 }
-bool char_lvalue(const Expr &e) { return (e.k == EVAR || e.k == EELEM || e.k == EDEREF) && e.ty == TCHAR; }
+bool char_lvalue(const Expr &e) { return (e.k == EVAR || e.k == EELEM || e.k == EDEREF || e.k == EMEMBER) && e.ty == TCHAR; }
 // what the subtraction code may take with SUBB alone (a char in memory, a byte constant)
 bool byte_operand(const Expr &e) {
   if (is_const(e)) return e.val <= 255 || e.negsmall;
   return char_lvalue(e);
 }
 // kinds the ordering comparison takes as the memory operand of SUBD
-bool easy(const Expr &e) { return word_var(e) || is_const(e) || e.k == EADDR || (e.k == EDEREF && e.ty != TCHAR) ||
+bool easy(const Expr &e) { return word_var(e) || is_const(e) || e.k == EADDR || ((e.k == EDEREF || e.k == EMEMBER) && e.ty != TCHAR) ||
                                   (e.k == EELEM && e.ty != TCHAR); }
 bool commutes(const std::string &op) { return op == "+" || op == "*" || op == "&" || op == "^" || op == "|"; }
 bool relational(const std::string &op) { return op == "<" || op == ">" || op == "<=" || op == ">="; }
@@ -128,8 +131,9 @@ void type(Expr &e) {
     case ECONST: e.ty = (e.val <= 255 || e.negsmall) ? TCHAR : TINT; break;
     case ESIZEOF: e.ty = TINT; break;
     case EVAR: case EELEM: e.ty = e.obj->ty; break;
+    case EMEMBER: e.ty = e.obj->fields[e.val]; break;
     case EDEREF: e.ty = elem_of(e.kids[0]->ty); break;
-    case EADDR: e.ty = ptr_to(e.obj->ty); break;
+    case EADDR: e.ty = e.obj->fields.empty() ? ptr_to(e.obj->ty) : TPSTRUCT; break;
     case EUN: e.ty = e.kids[0]->ty; break;
     case ETERN: {
       Ty t = e.kids[1]->ty, f = e.kids[2]->ty;
@@ -294,6 +298,13 @@ class Interp {
 
 Cell &Interp::lvalue(const Expr &e) {
   if (e.k == EVAR) return storage(*e.obj)[0];
+  if (e.k == EMEMBER) {
+    if (e.form == 0) return cell(storage(*e.obj), e.val);
+    Val p = eval(*e.kids[0]);
+    auto it = mem_.find({p.p.frame, p.p.obj});
+    if (!p.ptr || it == mem_.end()) throw Hazard{"dangling pointer"};
+    return cell(it->second, e.val);
+  }
   if (e.k == EELEM) {
     int idx = 0;
     for (auto &k : e.kids) idx += s16(eval(*k).v);
@@ -359,7 +370,7 @@ Val Interp::eval(const Expr &e) {
   tick(budget);
   switch (e.k) {
     case ECONST: case ESIZEOF: return Val{e.val};
-    case EVAR: case EELEM: case EDEREF: return read(e);
+    case EVAR: case EELEM: case EDEREF: case EMEMBER: return read(e);
     case EADDR: {
       Val v;
       v.ptr = true;
@@ -510,6 +521,9 @@ std::string pe(const Expr &e) {
     case ECONST: return e.negsmall ? "(-" + std::to_string(static_cast<u16>(-e.val)) + ")" : literal(e.val);
     case ESIZEOF: return e.text;
     case EVAR: return e.obj->name;
+    case EMEMBER:
+      return e.form == 0 ? e.obj->name + "." + kMember[e.val]
+                         : e.kids[0]->obj->name + (e.form == 1 ? "->" : ".") + kMember[e.val];
     case EELEM: {
       std::string s = e.obj->name;
       for (auto &k : e.kids) s += "[" + pe(*k) + "]";
@@ -520,7 +534,7 @@ std::string pe(const Expr &e) {
       if (e.form == 2) return "(*(" + pe(*e.kids[0]) + " + " + pe(*e.kids[1]) + "))";
       if (e.kids[0]->k == EINC && !e.kids[0]->pre) return "(*" + e.kids[0]->kids[0]->obj->name + e.kids[0]->op + ")";
       return "(*" + pe(*e.kids[0]) + ")";
-    case EADDR: return e.form == 1 ? "&" + e.obj->name + "[" + pe(*e.kids[0]) + "]" : e.obj->name;
+    case EADDR: return e.form == 1 ? "&" + e.obj->name + "[" + pe(*e.kids[0]) + "]" : (e.form == 2 ? "&" : "") + e.obj->name;
     case EUN: return "(" + e.op + pe(*e.kids[0]) + ")";
     case EBIN: return "(" + pe(*e.kids[0]) + " " + e.op + " " + pe(*e.kids[1]) + ")";
     case ETERN: return "(" + pe(*e.kids[0]) + " ? " + pe(*e.kids[1]) + " : " + pe(*e.kids[2]) + ")";
@@ -561,7 +575,7 @@ class Printer {
         if (e.form == 2) return "(*(" + ex(*e.kids[0]) + " + " + ex(*e.kids[1]) + "))";
         if (e.kids[0]->k == EINC && !e.kids[0]->pre) return "(*" + e.kids[0]->kids[0]->obj->name + e.kids[0]->op + ")";
         return "(*" + ex(*e.kids[0]) + ")";
-      case EADDR: return e.form == 1 ? "&" + e.obj->name + "[" + ex(*e.kids[0]) + "]" : e.obj->name;
+      case EADDR: return e.form == 1 ? "&" + e.obj->name + "[" + ex(*e.kids[0]) + "]" : (e.form == 2 ? "&" : "") + e.obj->name;
       case EUN: return "(" + e.op + ex(*e.kids[0]) + ")";
       case EBIN: return "(" + ex(*e.kids[0]) + " " + e.op + " " + ex(*e.kids[1]) + ")";
       case ETERN: return "(" + ex(*e.kids[0]) + " ? " + ex(*e.kids[1]) + " : " + ex(*e.kids[2]) + ")";
@@ -620,6 +634,8 @@ class Printer {
   }
   void mark_fn(const Func &f) { mark(f.body); }
   static std::string decl(const Obj &o) {
+    if (!o.fields.empty()) return "struct st " + o.name;
+    if (o.ty == TPSTRUCT) return "struct st *" + o.name;
     std::string s = o.ty == TCHAR || o.ty == TPCHAR ? "char " : o.ty == TUNS ? "unsigned " : "int ";
     if (is_ptr(o.ty)) s += "*";
     s += o.name;
@@ -699,6 +715,14 @@ std::string Printer::program() {
   for (auto &g : P.globals) direct |= g->where == DIRECT && used_obj_.count(g->id);
   out_ += "/* a generated program: it returns 0 when every check agrees with the host's model */\n";
   if (direct) out_ += "direct char dpad[128];\n";  // past the chip's registers
+  for (auto &g : P.globals)
+    if (!g->fields.empty()) {
+      std::string s = "struct st {";
+      for (size_t i = 0; i < g->fields.size(); i++)
+        s += std::string(" ") + (g->fields[i] == TCHAR ? "char " : g->fields[i] == TUNS ? "unsigned " : "int ") +
+             kMember[i] + ";";
+      line(0, s + " };");
+    }
   for (auto &g : P.globals) {
     if (!used_obj_.count(g->id)) continue;
     if (g->where == ROM) {
@@ -774,7 +798,8 @@ class Gen {
   int next_id_ = 1;
   // the function being generated
   Func *f_ = nullptr;
-  std::vector<ObjP> scal_, arrs_, roms_;
+  std::vector<ObjP> scal_, arrs_, roms_, structs_;
+  std::map<int, ObjP> sptrs_;  // pointers to a structure, by id, with the structure they reach
   std::map<int, Target> ptrs_;  // pointer variables that may be read, by id
   std::map<int, ObjP> ptr_obj_;
   std::set<int> busy_;          // loop counters: read only
@@ -842,6 +867,7 @@ class Gen {
   EP ranged(int m, int depth, Cons &c, Acc &a, int &lo, int &hi);
   EP leaf(int depth, Cons &c, Acc &a, bool plain = false);
   EP lvalue(int depth, Cons &c, Acc &a, bool want_char = false);
+  EP member(Cons &c, Acc &a, bool write, bool want_char = false);
   EP expr(int depth, Cons &c, Acc &a);
   EP cond(int depth, Cons &c, Acc &a);
   EP call(int fi, int depth, Cons &c, Acc &a);
@@ -1043,9 +1069,53 @@ EP Gen::index(int len, int depth, Cons &c, Acc &a) {
   return m;
 }
 
+// A member of a structure, by its name or through a pointer (-> or . on the pointer).
+EP Gen::member(Cons &c, Acc &a, bool write, bool want_char) {
+  std::vector<EP> opts;
+  std::vector<int> keys, pkeys;
+  for (auto &st : structs_) {
+    if (write ? !c.can_write(key(*st)) : !c.can_read(key(*st))) continue;
+    EP e = node(EMEMBER);
+    e->obj = st;
+    opts.push_back(e);
+    keys.push_back(key(*st));
+    pkeys.push_back(0);
+  }
+  for (auto &sp : sptrs_) {
+    const ObjP &st = sp.second;
+    if ((write ? !c.can_write(key(*st)) : !c.can_read(key(*st))) || !c.can_read(sp.first)) continue;
+    EP e = node(EMEMBER);
+    e->obj = st;
+    e->form = 1 + (chance(25) ? 1 : 0);
+    for (auto &o : f_->locals)
+      if (o->id == sp.first) e->kids = {var(o)};
+    opts.push_back(e);
+    keys.push_back(key(*st));
+    pkeys.push_back(sp.first);
+  }
+  if (opts.empty()) return nullptr;
+  int i = pick(static_cast<int>(opts.size()));
+  EP e = opts[i];
+  std::vector<int> ok;
+  for (size_t f = 0; f < e->obj->fields.size(); f++)
+    if (!want_char || e->obj->fields[f] == TCHAR) ok.push_back(static_cast<int>(f));
+  if (ok.empty()) return nullptr;
+  e->val = static_cast<u16>(one(ok));
+  type(*e);
+  a.r.insert(keys[i]);
+  if (write) a.w.insert(keys[i]);
+  if (pkeys[i]) a.r.insert(pkeys[i]);
+  return e;
+}
+
 EP Gen::lvalue(int depth, Cons &c, Acc &a, bool want_char) {
   for (int tries = 0; tries < 8; tries++) {
     int r = pick(100);
+    if (r < 12) {
+      EP m = member(c, a, true, want_char);
+      if (m) return m;
+      continue;
+    }
     if (r < 45) {
       std::vector<ObjP> ok;
       for (auto &s : scal_)
@@ -1114,6 +1184,10 @@ EP Gen::leaf(int depth, Cons &c, Acc &a, bool plain) {
   for (int tries = 0; tries < 10; tries++) {
     int r = pick(plain ? 55 : 100);
     if (r < 22) return constant();
+    if (r < 30) {
+      EP m = member(c, a, false);
+      if (m) return m;
+    }
     if (r < 55) {
       std::vector<ObjP> ok;
       for (auto &s : scal_)
@@ -1767,6 +1841,8 @@ SP Gen::stmt(int depth) {
 void Gen::begin(Func &f) {
   f_ = &f;
   scal_.clear();
+  structs_.clear();
+  sptrs_.clear();
   arrs_.clear();
   roms_.clear();
   ptrs_.clear();
@@ -1778,6 +1854,7 @@ void Gen::begin(Func &f) {
   for (auto &g : P.globals) {
     if (g->where == ROM) roms_.push_back(g);
     else if (g->array) arrs_.push_back(g);
+    else if (!g->fields.empty()) structs_.push_back(g);
     else if (!is_ptr(g->ty)) scal_.push_back(g);
   }
   for (auto &a : P.aims) {
@@ -1879,6 +1956,43 @@ void Gen::locals(Func &f, int scalars, bool arrays) {
       f.body.push_back(s);
       arrs_.push_back(a);
     }
+  }
+  if (chance(35)) {  // a structure of the frame, its members set first
+    ObjP ls = obj("ls", TINT, LOCAL);
+    for (auto &g : P.globals)
+      if (!g->fields.empty()) ls->fields = g->fields;
+    f.locals.push_back(ls);
+    for (size_t i = 0; i < ls->fields.size(); i++) {
+      EP m = node(EMEMBER);
+      m->obj = ls;
+      m->val = static_cast<u16>(i);
+      type(*m);
+      EP e = node(EASSIGN);
+      e->used = false;
+      e->kids = {m, konst(ls->fields[i] == TCHAR ? static_cast<u16>(pick(256)) : some_value())};
+      type(*e);
+      SP s = std::make_shared<Stmt>();
+      s->e = e;
+      f.body.push_back(s);
+    }
+    structs_.push_back(ls);
+  }
+  if (chance(40)) {
+    ObjP st = one(structs_);
+    ObjP sp = obj("sp", TPSTRUCT, LOCAL);
+    f.locals.push_back(sp);
+    EP ad = node(EADDR);
+    ad->obj = st;
+    ad->form = 2;
+    type(*ad);
+    EP e = node(EASSIGN);
+    e->used = false;
+    e->kids = {var(sp), ad};
+    type(*e);
+    SP s = std::make_shared<Stmt>();
+    s->e = e;
+    f.body.push_back(s);
+    sptrs_[sp->id] = st;
   }
   // pointers at arrays of this frame, at global ones, or at what a parameter reaches
   int np = pick(3);
@@ -2079,6 +2193,13 @@ Built Gen::build() {
   P.globals.push_back(obj("gb", TCHAR, GLOB, 4 << pick(2)));
   P.globals.push_back(obj("gm", TINT, GLOB, 4, 4));
   P.globals.push_back(obj("gp", TPINT, GLOB));
+  {
+    ObjP gs = obj("gs", TINT, GLOB);
+    static const Ty ft[] = {TINT, TCHAR, TUNS};
+    int nf = 3 + pick(2);
+    for (int i = 0; i < nf; i++) gs->fields.push_back(ft[pick(3)]);
+    P.globals.push_back(gs);
+  }
   P.globals.push_back(obj("gq", TPCHAR, GLOB));
   if (chance(50)) P.globals.push_back(obj("gn", TCHAR, GLOB, 2, 8));
   ObjP rt = obj("rt", TINT, ROM, 8), rc = obj("rc", TCHAR, ROM, 8);
@@ -2089,7 +2210,7 @@ Built Gen::build() {
   P.globals.push_back(rt);
   P.globals.push_back(rc);
   for (auto &g : P.globals)
-    if (!g->array && !is_ptr(g->ty)) P.inits.push_back({g, g->ty == TCHAR ? static_cast<u16>(pick(256)) : some_value()});
+    if (!g->array && !is_ptr(g->ty) && g->fields.empty()) P.inits.push_back({g, g->ty == TCHAR ? static_cast<u16>(pick(256)) : some_value()});
   for (auto &g : P.globals)
     if (g->name == "gp" || g->name == "gq")
       for (auto &a : P.globals)
