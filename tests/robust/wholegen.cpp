@@ -93,6 +93,7 @@ struct Program {
     int off;
   };
   std::vector<Aim> aims;  // global pointers, set by main
+  std::vector<int> ftab;  // the helpers in the ROM table of function pointers ft
   std::vector<int> checks;
   std::vector<u16> expect;
 };
@@ -556,10 +557,11 @@ class Printer {
   std::string out_;
   std::set<int> used_fn_;
   std::set<int> used_obj_;
+  bool table_ = false;  // a call goes through ft
 
   std::string ex(const Expr &e) {
     if (e.k == ECALL) {
-      std::string s = P.funcs[e.fn].name + "(";
+      std::string s = e.form == 1 ? "(*ft[" + std::to_string(e.val) + "])(" : P.funcs[e.fn].name + "(";
       for (size_t i = 0; i < e.kids.size(); i++) s += (i ? ", " : "") + ex(*e.kids[i]);
       return s + ")";
     }
@@ -621,6 +623,11 @@ class Printer {
   void mark(const Expr &e) {
     if (e.obj) used_obj_.insert(e.obj->id);
     if (e.k == ECALL && used_fn_.insert(e.fn).second) mark_fn(P.funcs[e.fn]);
+    if (e.k == ECALL && e.form == 1 && !table_) {
+      table_ = true;
+      for (int h : P.ftab)
+        if (used_fn_.insert(h).second) mark_fn(P.funcs[h]);
+    }
     for (auto &k : e.kids) mark(*k);
   }
   void mark(const std::vector<SP> &b) {
@@ -735,7 +742,16 @@ std::string Printer::program() {
   }
   out_ += "\n";
   for (size_t i = 0; i < P.funcs.size(); i++)
+  {
     if (used_fn_.count(static_cast<int>(i))) function(P.funcs[i]);
+    // the table after the helpers, before the checks that call through it
+    if (table_ && !P.ftab.empty() && static_cast<int>(i) == P.ftab.back()) {
+      std::string s = "int (*ft[" + std::to_string(P.ftab.size()) + "])() = {";
+      for (size_t k = 0; k < P.ftab.size(); k++) s += (k ? ", &" : "&") + P.funcs[P.ftab[k]].name;
+      line(0, s + "};");
+      out_ += "\n";
+    }
+  }
   line(0, "main()");
   line(0, "{");
   for (auto &in : P.inits) line(1, in.first->name + " = " + literal(in.second) + ";");
@@ -1219,7 +1235,7 @@ EP Gen::leaf(int depth, Cons &c, Acc &a, bool plain) {
       a.r.insert(key(*o));
       return e;
     }
-    if (r < 92) {  // through a pointer
+    if (r < 88) {  // through a pointer
       std::vector<int> ok;
       for (auto &p : ptrs_)
         if (c.can_read(p.first) && c.can_read(p.second.key)) ok.push_back(p.first);
@@ -1310,6 +1326,14 @@ EP Gen::call(int fi, int depth, Cons &c, Acc &a) {
   for (int k : eff.w)
     if (!c.can_write(k)) return nullptr;
   e->ty = f.ret == TCHAR ? TINT : f.ret;
+  // from a check, maybe through the table: the call is computed and its type int
+  bool computed = callable_ == helpers_ && chance(50);
+  for (size_t k = 0; k < P.ftab.size() && computed; k++)
+    if (P.ftab[k] == fi) {
+      e->form = 1;
+      e->val = static_cast<u16>(k);
+      e->ty = TINT;
+    }
   a.add(args);
   a.add(eff);
   return e;
@@ -2222,6 +2246,8 @@ Built Gen::build() {
   int nh = 2 + pick(3);
   for (int i = 0; i < nh; i++) helper(i);
   helpers_ = nh;
+  for (int i = 0; i < nh; i++)
+    if (P.funcs[i].ret != TCHAR) P.ftab.push_back(i);
   int nc = 3 + pick(3);
   for (int i = 1; i <= nc; i++) {
     bool done = false;
@@ -2288,7 +2314,7 @@ bool retype(const Program &p, Expr &e) {
   for (auto &k : e.kids)
     if (!retype(p, *k)) return false;
   if (e.k == ECALL) {
-    e.ty = p.funcs[e.fn].ret == TCHAR ? TINT : p.funcs[e.fn].ret;
+    e.ty = e.form == 1 ? TINT : p.funcs[e.fn].ret == TCHAR ? TINT : p.funcs[e.fn].ret;
     return true;
   }
   if (e.k == EBIN && is_const(*e.kids[0]) && is_const(*e.kids[1])) return false;
