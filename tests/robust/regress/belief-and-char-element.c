@@ -1,4 +1,4 @@
-/* pending: an int ANDed with a char element of a local array as a statement after a loop: the generator believes Z reflects D (tovcc --check: "Z=D, but ...")
+/* an int ANDed with a char element of a local array as a statement after a loop: the generator believed Z reflects D (tovcc --check: "Z=D, but ...")
    Found by wholetest (seed 3).
    Returns 0 when every check passes, else the number of the first that fails. */
 int g1;
