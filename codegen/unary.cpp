@@ -33,6 +33,7 @@ void post_step_local(int n, int s) {
     n = 0;
   }
   outf("\tLDD\t%u,X\n", U(n));
+  forget_ab();
   if (s > 0) {
     outf("\tADDD\t#%u\n", U(s));
     outf("\tSTD\t%u,X\n\tXGDX\n", U(n));

@@ -208,11 +208,13 @@ uint32_t take_apart(const char *fmt) {
   return nopieces;
 }
 
-// LDX, STX, INX, DEX and CPX set N and Z from X: N and Z no longer tell of D.
+// LDX, STX, INX, DEX and CPX set N and Z from X, and XGDX takes D away: N and Z no
+// longer tell of D.
 bool x_sets_flags(const char *m) {
   if (!m) return false;
   bool x = !strncmp(m, "LDX", 3) || !strncmp(m, "INX", 3) || !strncmp(m, "DEX", 3) ||
            !strncmp(m, "CPX", 3) || !strncmp(m, "STX", 3);
+  if (!strncmp(m, "XGDX", 4)) return m[4] == '\t' || m[4] == '\n' || m[4] == 0;
   return x && (m[3] == '\t' || m[3] == '\n' || m[3] == 0);
 }
 

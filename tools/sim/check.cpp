@@ -288,11 +288,9 @@ bool Checker::holds(const Cpu& c, uint16_t at, const Belief& b, std::string& why
       return false;
     }
     case Belief::CC: {
+      // a branch to the next instruction is gone once zarvo has run: nothing to check
       const uint8_t reads = flags_read(c.mem[at]);
-      if (!reads) {
-        why = disassemble(c, at) + " is not a conditional branch";
-        return false;
-      }
+      if (!reads) return true;
       // every flag read comes from the instruction that wrote Z last: the one that
       // computed the value tested
       bool same = writers_[1].seq != 0;

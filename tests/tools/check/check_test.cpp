@@ -128,8 +128,14 @@ const ItemCase kItems[] = {
     {"cc of N not from the instruction that set Z", "w1:\n\tTSTA\nw2:\n\tINX\n;@ cc\nhere:\n\tBMI\t$+2\n",
      "cc, but BMI reads N written at {w1}; the value tested is that of Z written at {w2}"},
     {"cc of N and V from one instruction", "\tTSTA\n;@ cc\nhere:\n\tBLT\t$+2\n", ""},
-    {"cc not a branch", "\tTSTA\n;@ cc\nhere:\n\tNOP\n", "cc, but NOP is not a conditional branch"},
-    {"cc not on BRA", "\tTSTA\n;@ cc\nhere:\n\tBRA\t$+2\n", "cc, but BRA $8006 is not a conditional branch"},
+    {"cc of one flag older code left", "w1:\n\tCMPA\t#1\nw2:\n\tLDAA\t#0\n;@ cc\nhere:\n\tBCS\t$+2\n",
+     "cc, but BCS reads C written at {w1}; the value tested is that of Z written at {w2}"},
+    // zarvo removes a branch to the next instruction: the belief before it then stands
+    // before an instruction that reads no flags
+    {"cc where the branch is gone", "\tTSTA\n;@ cc\nhere:\n\tNOP\n", ""},
+    {"cc before BRA", "\tTSTA\n;@ cc\nhere:\n\tBRA\t$+2\n", ""},
+    {"Z=D with N of B", "\tCLRA\n\tLDAB\t#$80\n;@ Z=D\nhere:\n\tNOP\n", ""},
+    {"Z=D false", "\tLDD\t#$0100\n\tTSTB\n;@ Z=D\nhere:\n\tNOP\n", "Z=D, but Z=1 and D=$0100"},
     {"several items, the first false one told",
      "\tLDAA\t#1\n\tLDAB\t#2\n;@ A=1\n;@ B=3 A=2\nhere:\n\tNOP\n", "B=3, but B=2 ($02)"},
 };
