@@ -33,8 +33,8 @@ examples=(
   "recurse.c|the recursion in C, stopped by the stack guard||||123"
   "toggle.c|a port toggle loop with a direct counter; 0 when every flip was counted||||0"
 )
-# C examples whose runs in the checking mode still meet a false belief of tovik
-check_pending=(strings.c profile.c)
+# C examples whose runs in the checking mode still meet a false belief of tovik (none now)
+check_pending=()
 failed=0
 for row in "${examples[@]}"; do
   IFS='|' read -r file what opts input want status <<<"$row"
