@@ -2,8 +2,10 @@
 # Builds the fuzz targets with clang (installing it when missing), seeds their corpora
 # from the tree's test programs and runs every target at once for SECONDS each.
 #   fuzz/run.sh [SECONDS] [TARGET...]     default 30 seconds, every target
+# Jobs of the build: TOV_JOBS (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+jobs=${TOV_JOBS:-$(nproc 2>/dev/null || echo 2)}
 secs=${1:-30}
 shift || true
 targets=("$@")
@@ -23,7 +25,7 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 cmake -S fuzz -B "$dir" -DCMAKE_CXX_COMPILER=clang++ >/dev/null
-cmake --build "$dir" -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+cmake --build "$dir" -j "$jobs" >/dev/null
 
 # seeds: C programs behind an options byte, assembly and library text, S-records of it
 seeds=$dir/seeds

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the toolchain quietly, then builds and runs each example on the simulator and
-# says what it shows and whether it gave the result it is checked for.
+# says what it shows and whether it gave the result it is checked for. Jobs of the
+# build: TOV_JOBS (default: every core).
 set -uo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${TOV_JOBS:-$(nproc 2>/dev/null || echo 2)}
 out=build/examples
 mkdir -p "$out"
 log=build/example-build.log

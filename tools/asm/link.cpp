@@ -290,7 +290,8 @@ void Linker::apply_fixups() {
         case FIX_REL8: {
           int32_t d = v - static_cast<int32_t>(base + f.next);
           if (d < -128 || d > 127) {
-            rep.error(file, f.line, "branch out of range (" + std::to_string(d) + " bytes)");
+            rep.error(file, f.line, "branch out of range (" + std::to_string(d) +
+                                        " bytes): zarvo lengthens it (drop --no-opt)");
             break;
           }
           p.image[at] = static_cast<int16_t>(d & 0xFF);

@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 namespace tovasm {
 
 std::string Diag::text() const {
-  return file + ":" + std::to_string(line) + (warning ? ": warning: " : ": ") + message;
+  return file + ":" + std::to_string(line) + (warning ? ": warning: " : ": error: ") + message;
 }
 
 void Reporter::error(const std::string &file, int line, const std::string &msg) {

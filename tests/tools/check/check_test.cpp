@@ -308,7 +308,7 @@ TEST(BeliefLines, MalformedOnesAreErrorsAtTheirLine) {
   for (const Malformed &m : kCases) {
     const std::string text = std::string("\tCSEG\n\tNOP\n") + m.line + "\n\tNOP\n\tEND\n";
     tovasm::Program p = assemble({{"t.src", text}});
-    EXPECT_EQ(messages(p), std::string("t.src:3: ") + m.message + "\n") << m.line;
+    EXPECT_EQ(messages(p), std::string("t.src:3: error: ") + m.message + "\n") << m.line;
     EXPECT_TRUE(assemble({{"t.src", text}}, false).ok()) << "a comment without the checking mode";
   }
   tovasm::Program p = assemble({{"t.src", "\tCSEG\n;@\n;@ \t\n\tNOP\n;@ A=1\tB=2\n\tNOP\n\tEND\n"}});

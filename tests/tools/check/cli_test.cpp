@@ -151,7 +151,7 @@ TEST_F(Cli, TovasmWritesTheBeliefFileOnlyForAGoodBuild) {
   put("g.src", bad);
   o = run(kTovasm + " --check g.src");
   EXPECT_EQ(o.status, 1);
-  EXPECT_EQ(o.err, "g.src:4: unknown belief item Q=1\n");
+  EXPECT_EQ(o.err, "g.src:4: error: unknown belief item Q=1\n");
   EXPECT_FALSE(fs::exists(dir / "g.chk")) << "no stale belief file after a failed build";
   EXPECT_FALSE(fs::exists(dir / "g.s19"));
   o = run(kTovasm + " g.src");
