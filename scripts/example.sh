@@ -34,7 +34,7 @@ examples=(
   "recurse.c|the recursion in C, stopped by the stack guard||||123"
   "toggle.c|a port toggle loop with a direct counter; 0 when every flip was counted||||0"
 )
-# C examples whose runs in the checking mode still meet a false belief of tovik (none now)
+# C examples whose runs in the checking mode still meet a false belief of tovik
 check_pending=()
 failed=0
 for row in "${examples[@]}"; do

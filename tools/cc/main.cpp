@@ -181,6 +181,7 @@ class Driver {
   enum class Named { None, Map, Listing };
   bool deliver(const std::string &from, const std::string &to, Named kind);
   void remove_stale(const std::vector<std::string> &paths);
+  bool delivered = false;  // the image, map and listing are in place
   int link(const std::vector<std::string> &units, const std::vector<std::string> &asm_argv);
 };
 
@@ -472,7 +473,8 @@ int Driver::go() {
   if (c.compile_only) return 0;
   warn(tovcc::direct_warnings(direct));
   int st = link(units, asm_argv);
-  if (st != 0) remove_stale(outputs);
+  // a program that ran and ended with a value other than 0 keeps what the build wrote
+  if (st != 0 && !delivered) remove_stale(outputs);
   return st;
 }
 
@@ -521,6 +523,7 @@ int Driver::link(const std::vector<std::string> &units, const std::vector<std::s
     if (c.check && !deliver(chk, beside, Named::None)) return kToolFailed;
     if (c.check) chk = beside;
   }
+  delivered = true;
   if (!c.run) return 0;
 
   std::string tovsim = tool("tovsim");

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,7 @@ class Checker {
   std::vector<Call> calls_;           // calls not yet returned from, newest last
   size_t checked_ = 0;
   std::string message_;
+  std::set<std::string> told_;        // with TOV_CHECK_ALL: the false beliefs told so far
 
   bool holds(const Cpu& c, uint16_t at, const Belief& b, std::string& why);
 };
