@@ -173,6 +173,8 @@ std::string belief(const std::string &mn) {
   if (said && flagreg == 'B') {
     add(t, "NZ=B");
     if (aflg == 0) add(t, "Z=D");
+  } else if (said && flagreg == 'J') {
+    if (aflg == 0) add(t, "Z=D");  // of B or of D, Z tells of both
   } else if (said && n.nz && flagreg != 'Z') {
     add(t, "NZ=D");
   } else if (said) {
@@ -244,8 +246,8 @@ void beliefs_scan(size_t at) {
       last_code = k;
       lastmn = mn;
       if (k == INSN && writes_of(mn).flags) flagreg = flag_register(mn);
-      // the ways into a label may bring flags of D or of B: only Z is sure to tell of D
-      if (k == LABEL) flagreg = 'Z';
+      // the ways into a label may bring flags of D or of B: which, is not known
+      if (k == LABEL) flagreg = 'J';
     }
     pos += len;
   }

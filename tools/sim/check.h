@@ -77,6 +77,7 @@ class Checker {
 
   const std::string& message() const { return message_; }
   size_t checked() const { return checked_; }  // beliefs verified so far
+  size_t told() const { return told_.size(); }  // false ones told with TOV_CHECK_ALL=1
 
  private:
   struct Writer {
