@@ -394,7 +394,14 @@ void Checker::after(const Cpu& c, const StepInfo& info) {
       for (int f = 0; f < 4; f++)
         if (w & kFlagBits[f]) writers_[f] = {seq_, info.at};
     }
-    last_ = oprow(info.opcode).op == Op::RTI ? -1 : info.at;
+    const Op op = oprow(info.opcode).op;
+    last_ = op == Op::RTI ? -1 : info.at;
+    if (op == Op::JSR || op == Op::BSR) {
+      calls_.push_back({c.sp, info.at, static_cast<uint16_t>(info.at + opinfo(info.opcode).length)});
+    } else if (op == Op::RTS && !calls_.empty() && calls_.back().sp == info.sp_before &&
+               calls_.back().ret == c.pc) {
+      last_ = calls_.back().at;
+    }
     // A branch taken came to its target as from elsewhere, even where that is the next
     // instruction; but the branch over zarvo's JMP of a far one ($+5) is the near way on.
     if (flags_read(info.opcode) && branch_taken(info.opcode, c.cc) &&
@@ -402,6 +409,7 @@ void Checker::after(const Cpu& c, const StepInfo& info) {
       last_ = -1;
   }
   while (!bases_.empty() && bases_.back() < c.sp) bases_.pop_back();
+  while (!calls_.empty() && calls_.back().sp < c.sp) calls_.pop_back();
 }
 
 }  // namespace tovsim

@@ -248,6 +248,24 @@ TEST(Points, AnInterruptBeforeTheirPointLeavesViaBeliefsUnchecked) {
   EXPECT_NE(o.message.find("A=1, but A=9 ($09)"), std::string::npos) << o.message;
 }
 
+// The point after a call is reached from the call when its RTS returns there; a branch
+// to the point is not.
+TEST(Points, ControlFallsThroughACallWhenItReturns) {
+  auto code = [](int value) {
+    return "\tLDAA\t#2\n\tBRA\tinto\nagain:\n\tBSR\tf\n;@ A=" + std::to_string(value) +
+           "\ninto:\n\tNOP\n\tCMPA\t#2\n\tBEQ\tagain\n\tBRA\tout\nf:\n\tLDAA\t#5\n\tRTS\nout:\n";
+  };
+  tovasm::Program p = assemble({{"t.src", program(code(5))}});
+  ASSERT_TRUE(p.ok()) << messages(p);
+  Outcome o = check_run(p);
+  EXPECT_EQ(o.stop, tovsim::Stop::Exit) << o.message;
+  EXPECT_EQ(o.checked, 1u) << "after the return, not after the branch with A=2";
+  p = assemble({{"t.src", program(code(6))}});
+  o = check_run(p);
+  EXPECT_EQ(o.stop, tovsim::Stop::FalseBelief);
+  EXPECT_NE(o.message.find("A=6, but A=5 ($05)"), std::string::npos) << o.message;
+}
+
 TEST(Points, LinesOfOnePointCombineAndBeliefsBeforeNoInstructionAreDropped) {
   tovasm::Program p = assemble({{"t.src", "\tCSEG\nstart:\n\tLDAA\t#1\n;@ A=1\n;@ B=0\n"
                                          "\tNOP\n;@ A=1\n\tDB\t1\n\tNOP\n;@ A=1\n\tDSEG\n\tNOP\n"
