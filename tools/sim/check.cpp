@@ -294,10 +294,13 @@ bool Checker::holds(const Cpu& c, uint16_t at, const Belief& b, std::string& why
       if (!reads) return true;
       // every flag read comes from the instruction that wrote Z last: the one that
       // computed the value tested
+      // (a store sets N, Z and V from the value it stores and leaves C: C comes from the
+      // instruction that computed the value, as after "SBCA #0" and "STD __SET__")
       bool same = writers_[1].seq != 0;
       for (int f = 0; f < 4; f++) {
         if (!(reads & kFlagBits[f])) continue;
-        if (writers_[f].seq != writers_[1].seq) same = false;
+        uint64_t want = kFlagBits[f] == CC_C ? value_seq_ : writers_[1].seq;
+        if (writers_[f].seq != want) same = false;
       }
       if (same) return true;
       auto written = [&](int f) {
@@ -393,6 +396,9 @@ void Checker::after(const Cpu& c, const StepInfo& info) {
       seq_++;
       for (int f = 0; f < 4; f++)
         if (w & kFlagBits[f]) writers_[f] = {seq_, info.at};
+      const Op o = oprow(info.opcode).op;
+      const bool store = o == Op::STAA || o == Op::STAB || o == Op::STD || o == Op::STX || o == Op::STS;
+      if ((w & CC_Z) && !store) value_seq_ = seq_;
     }
     const Op op = oprow(info.opcode).op;
     last_ = op == Op::RTI ? -1 : info.at;

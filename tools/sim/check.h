@@ -89,6 +89,7 @@ class Checker {
   std::vector<uint16_t> bases_;       // activations, newest last
   std::array<Writer, 4> writers_{};   // N, Z, V, C
   uint64_t seq_ = 0;
+  uint64_t value_seq_ = 0;            // the last writer of Z that is no store
   int32_t last_ = -1;                 // the instruction executed last; -1 after an interrupt
   struct Call {
     uint16_t sp;   // after the return address was pushed

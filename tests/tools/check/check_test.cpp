@@ -130,6 +130,9 @@ const ItemCase kItems[] = {
     {"cc of N and V from one instruction", "\tTSTA\n;@ cc\nhere:\n\tBLT\t$+2\n", ""},
     {"cc of one flag older code left", "w1:\n\tCMPA\t#1\nw2:\n\tLDAA\t#0\n;@ cc\nhere:\n\tBCS\t$+2\n",
      "cc, but BCS reads C written at {w1}; the value tested is that of Z written at {w2}"},
+    {"cc of C from the subtraction a store follows", "\tLDD\t#5\n\tSUBB\t#9\n\tSBCA\t#0\n\tSTD\t$0100\n;@ cc\nhere:\n\tBCS\t$+2\n", ""},
+    {"cc of C from before the load a store follows", "w1:\n\tSEC\n\tLDD\t#5\nw2:\n\tSTD\t$0100\n;@ cc\nhere:\n\tBCS\t$+2\n",
+     "cc, but BCS reads C written at {w1}; the value tested is that of Z written at {w2}"},
     // zarvo removes a branch to the next instruction: the belief before it then stands
     // before an instruction that reads no flags
     {"cc where the branch is gone", "\tTSTA\n;@ cc\nhere:\n\tNOP\n", ""},
