@@ -23,20 +23,7 @@ std::string declarations(int n) {
 // One compilation of an in-memory source, up to its end-of-compilation report.
 void compile(const std::string &src) {
   FILE *in = fmemopen(const_cast<char *>(src.data()), src.size(), "r");
-  start_stream(in, "bench.c", fopen("/dev/null", "w"), fopen("/dev/null", "w"));
-  try {
-    header();
-    first_line();
-    compile_loop();
-  } catch (CompileEnd &) {
-  }
-  out_flush();
-  if (soutf) fclose(soutf);
-  if (errf && errf != stdout) fclose(errf);
-  fclose(in);
-  fnp[0].fp = nullptr;
-  soutf = nullptr;
-  errf = stdout;
+  compile_stream(in, "bench.c", CompileOptions{}, fopen("/dev/null", "w"), fopen("/dev/null", "w"));
 }
 
 void BM_TovikDeclarations(benchmark::State &state) {

@@ -10,8 +10,7 @@ FILE *errf;
 FILE *soutf;
 std::string rxf;
 std::string cer;
-std::string epath, opath, ipath;
-uint8_t emode, omode;
+std::string ipath;
 i16 cdb;
 i16 spflg;
 i16 debug;
@@ -43,86 +42,106 @@ void close_file(FILE *&f) {
   f = nullptr;
 }
 
-void open_source(const char *src) {
+// The command line read: the options and the streams of the name compiled.
+struct Invocation {
+  CompileOptions opt;
+  FILE *in = nullptr;
+  std::string file;
+  FILE *out = nullptr;
+  FILE *err = stdout;
+  std::string epath, opath;                // directories from -E and -A
+  bool emode = false, omode = false;       // -E / -A given
+};
+
+void open_source(Invocation &v, const char *src) {
   fprintf(stderr, "%s %s Compiler V%s  %s\n", company, cname, version, dateid);
-  close_file(fnp[0].fp);
-  fstr[0] = std::string(src) + "." + CiN;
-  fnp[0] = SrcFile{};
-  fnp[0].fp = fopen(fstr[0].c_str(), "r");
-  if (!fnp[0].fp) {
+  close_file(v.in);
+  v.file = std::string(src) + "." + CiN;
+  v.in = fopen(v.file.c_str(), "r");
+  if (!v.in) {
     fprintf(stderr, "%s: %s.%s open failed\n", cname, src, CiN);
     throw Fatal{255};
   }
 }
 
 // Only the name that is compiled gets its files, so no earlier name's files are truncated.
-void open_outputs(const char *src) {
-  cer.clear();
-  errf = stdout;
-  if (!emode) {
-    rxf = std::string(src) + "." + ReX;
+void open_outputs(Invocation &v, const char *src) {
+  v.opt.error_file.clear();
+  v.err = stdout;
+  if (!v.emode) {
+    v.opt.rex_file = std::string(src) + "." + ReX;
   } else {
-    std::string base = epath.empty() ? std::string(src) : epath + strip_drive(src);
-    cer = base + "." + ErF;
-    rxf = base + "." + ReX;
-    errf = fopen(cer.c_str(), "w");
-    if (!errf) {
-      errf = stdout;
-      cer.clear();
+    std::string base = v.epath.empty() ? std::string(src) : v.epath + strip_drive(src);
+    v.opt.error_file = base + "." + ErF;
+    v.opt.rex_file = base + "." + ReX;
+    v.err = fopen(v.opt.error_file.c_str(), "w");
+    if (!v.err) {
+      v.err = stdout;
+      v.opt.error_file.clear();
       fprintf(stderr, "Error Path Open error\n");
       throw Fatal{20};
     }
   }
   // -A with no directory names the current one, never the root of the file system
-  std::string out = omode && !opath.empty() ? opath + "/" + src + "." + AsM : std::string(src) + "." + AsM;
-  soutf = fopen(out.c_str(), "w");
-  if (!soutf) {
+  std::string out = v.omode && !v.opath.empty() ? v.opath + "/" + src + "." + AsM : std::string(src) + "." + AsM;
+  v.out = fopen(out.c_str(), "w");
+  if (!v.out) {
     fprintf(stderr, "Output Path Open error\n");
     throw Fatal{20};
   }
 }
 
 // Options -D, -I, -O, -X and -Z act on the whole compilation; -A and -E on later names.
-void command_line(int argc, char **argv, bool &named) {
+void command_line(int argc, char **argv, Invocation &v) {
   int last = 0;
   for (int i = 1; i < argc; i++)
     if (argv[i][0] != '-') last = i;
   for (int i = 1; i < argc; i++) {
     const char *a = argv[i];
     if (a[0] != '-') {
-      named = true;
-      open_source(a);
-      if (i == last) open_outputs(a);
+      open_source(v, a);
+      if (i == last) open_outputs(v, a);
       continue;
     }
     switch (a[1]) {
       case 'A': case 'a':
-        opath = option_text(a);
-        omode = 1;
+        v.opath = option_text(a);
+        v.omode = true;
         break;
       case 'D': case 'd':
-        if (a[2] == 0) cdb = 1;
-        else cmacro(option_text(a));
+        if (a[2] == 0) v.opt.entry_hook = true;
+        else v.opt.defines.push_back(option_text(a));
         break;
       case 'E': case 'e':
-        emode = 1;
-        epath = option_text(a);
+        v.emode = true;
+        v.epath = option_text(a);
         break;
       case 'I': case 'i':
-        ipath = option_text(a);
+        v.opt.include_dir = option_text(a);
         break;
       case 'O': case 'o':
-        spflg = 1;
+        v.opt.size = true;
         break;
       case 'X':
-        debug = 2;
+        v.opt.trace = 2;
         break;
       case 'Z': case 'z':
-        debug = 0;
+        v.opt.trace = 0;
         break;
       default:
         break;
     }
+  }
+  if (last == 0) {
+    v.in = stdin;
+    v.file = "stdin";
+    v.err = stderr;
+    v.out = stdout;
+    fprintf(stderr, "%s %s Compiler V%s %s \n", company, cname, version, dateid);
+  }
+  if (v.opt.include_dir.empty()) {
+    const char *inc = getenv("INCLUDE");
+    v.opt.include_dir = inc ? inc : "";
   }
 }
 
@@ -146,23 +165,12 @@ void first_line() {
   }
 }
 
-void start_up() {
-  reset_all();
-  objini();
-  sinit(0);
-  debug = 1;
-  lbase = labelno;
-  label_reset();
-  lblink(-1);
-}
-
 void start_stream(FILE *src, const char *file, FILE *out, FILE *err) {
-  start_up();
+  reset_all();
   fnp[0].fp = src;
   fstr[0] = file;
   soutf = out;
   errf = err;
-  comment = 1;
 }
 
 void compile_loop() {
@@ -184,38 +192,49 @@ void compile_loop() {
   }
 }
 
-int tovik_main(int argc, char **argv) {
+int compile_stream(FILE *in, const char *file, const CompileOptions &opt, FILE *out, FILE *err,
+                   const std::function<void()> &body) {
+  start_stream(in, file, out, err);
   int status = 0;
   try {
-    start_up();
-    bool named = false;
-    command_line(argc, argv, named);
-    if (!named) {
-      fnp[0] = SrcFile{};
-      fnp[0].fp = stdin;
-      fstr[0] = "stdin";
-      errf = stderr;
-      soutf = stdout;
-      fprintf(stderr, "%s %s Compiler V%s %s \n", company, cname, version, dateid);
-    }
-    if (ipath.empty()) {
-      const char *inc = getenv("INCLUDE");
-      ipath = inc ? inc : "";
-    }
+    spflg = opt.size;
+    debug = static_cast<i16>(opt.trace);
+    cdb = opt.entry_hook;
+    for (const std::string &d : opt.defines) cmacro(d.c_str());
+    ipath = opt.include_dir;
+    rxf = opt.rex_file;
+    cer = opt.error_file;
     header();
-    comment = 1;
     first_line();
-    compile_loop();
+    if (body) body();
+    else compile_loop();
   } catch (CompileEnd &e) {
     status = e.status;
-  } catch (Fatal &f) {
-    status = f.status;
+  } catch (Resume &) {
+    // an error of a -D text comes before line 1: there is no line to resume on
+    status = exit_status(errcnt ? errcnt : 1);
   }
   for (int d = 0; d < MAXDEPTH; d++) close_file(fnp[d].fp);
   out_flush();
+  if (errf == soutf) errf = nullptr;
   close_file(errf);
   close_file(soutf);
+  errf = stdout;
   fflush(stdout);
   memfre();
   return status;
+}
+
+int tovik_main(int argc, char **argv) {
+  Invocation v;
+  try {
+    command_line(argc, argv, v);
+  } catch (Fatal &f) {
+    close_file(v.in);
+    close_file(v.err);
+    close_file(v.out);
+    fflush(stdout);
+    return f.status;
+  }
+  return compile_stream(v.in, v.file.c_str(), v.opt, v.out, v.err);
 }

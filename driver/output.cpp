@@ -11,7 +11,6 @@ const char *obj[NOBJ];
 i16 PProg;
 i16 DData;
 uint8_t codem, datam;
-const char *AsM, *ErF, *CiN, *ReX;
 
 #define TOV_TEMPLATE_CHECK(i, name, text, kinds) \
   static_assert(kinds_agree(text, kinds), "template " #name " and its kinds differ");
@@ -19,10 +18,6 @@ TOV_TEMPLATES(TOV_TEMPLATE_CHECK)
 #undef TOV_TEMPLATE_CHECK
 
 void objini() {
-  AsM = "src";
-  ErF = "cer";
-  CiN = "c";
-  ReX = "rex";
   for (auto &t : obj) t = "";
   for (int i = 0; i < NTEMPLATES; i++) obj[i] = templates[i].text;
 }

@@ -1,5 +1,6 @@
-// The one reset path: every global of the compiler back to its start value,
-// so that a compilation can run in-process more than once.
+// The one reset path: every global of the compiler back to its start value, the
+// templates and the keywords in place, so that a compilation can run in-process
+// more than once.
 #include <cstring>
 
 #include "driver/tovik.h"
@@ -14,10 +15,7 @@ void reset_all() {
   out_discard();
   rxf.clear();
   cer.clear();
-  epath.clear();
-  opath.clear();
   ipath.clear();
-  emode = omode = 0;
   cdb = spflg = 0;
   debug = 1;
   mode = MODE_STARTUP;
@@ -86,4 +84,12 @@ void reset_all() {
   memset(coff, 0, sizeof coff);
   coptr = coff;
   assdepth = 0;
+  forget_ab();
+  stack_reset();
+  // the tables every compilation starts from
+  objini();
+  enter_keywords();
+  lbase = labelno;
+  label_reset();
+  lblink(-1);
 }

@@ -20,5 +20,5 @@ inline int D(int v) { return static_cast<i16>(v); }
 #include "stmt/stmt.h"
 #include "codegen/codegen.h"
 
-// Sets every global of the compiler to its start value (before `sinit`).
+// Sets every global of the compiler to its start value, keywords and templates in place.
 void reset_all();

@@ -20,29 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   FILE *in = fmemopen(src.data(), src.size() ? src.size() : 1, "r");
   if (src.empty()) fclose(in), in = fopen("/dev/null", "r");
-  start_stream(in, "fuzz.c", fopen("/dev/null", "w"), fopen("/dev/null", "w"));
-  try {
-    if (flags & 1) spflg = 1;
-    if (flags & 2) debug = 0;
-    if (flags & 4) debug = 2;
-    if (flags & 8) cdb = 1;
-    if (flags & 16) cmacro(define.c_str());
-    header();
-    first_line();
-    compile_loop();
-  } catch (CompileEnd &) {
-  } catch (Resume &) {
-    // an error raised by a -D text before the first line has nowhere to resume
-  }
-  out_flush();
-  if (soutf) fclose(soutf);
-  if (errf && errf != stdout) fclose(errf);
-  for (auto &f : fnp)
-    if (f.fp && f.fp != in) fclose(f.fp);
-  fclose(in);
-  for (auto &f : fnp) f.fp = nullptr;
-  soutf = nullptr;
-  errf = stdout;
-  memfre();
+  CompileOptions opt;
+  opt.size = flags & 1;
+  opt.trace = flags & 4 ? 2 : flags & 2 ? 0 : 1;
+  opt.entry_hook = flags & 8;
+  if (flags & 16) opt.defines.push_back(define);
+  compile_stream(in, "fuzz.c", opt, fopen("/dev/null", "w"), fopen("/dev/null", "w"));
   return 0;
 }

@@ -1,4 +1,4 @@
-// Keywords, predefined macros and the start values of the compiler's counters.
+// Keywords and predefined macros: the entries every compilation starts with.
 #include "driver/tovik.h"
 
 char trans[10];
@@ -23,40 +23,9 @@ const Word predefined[] = {
 };
 }  // namespace
 
-void sinit(int) {
-  mode = MODE_STARTUP;
-  chpend = 1;
-  swit = 0;
-  casptr = 0;
-  fdep = 0;
-  vptr = -1;
-  coptr = coff;
-  forget_ab();
+void enter_keywords() {
   for (int i = 0; i < 10; i++) trans[i] = static_cast<char>('0' + i);
-  PProg = 0;
-  fAddxd = fAdddx = xgxs = fAddds = xgds = 0;
-  setdf = 0;
-  DData = 0;
-  args = 0;
-  FLM1 = FLM0 = 0;
-  lineno = 0;
-  lpass = 0;
-  assdepth = 0;
-  strcnt = 0;
-  stack_reset();
-  memfre();
-  spflg = 0;
-  refptr = -1;
-  cheapp = cheap;
   for (const Word &w : keywords) reserve(w.text, w.code);
   for (const Word &w : predefined) premac(w.text, w.code);
   reserve("#", T_HASH);
-  glist = 0;
-  gpc = strpc = bpc = exc = 0;
-  lineno = 0;
-  labelno = 1;
-  lbase = 0;
-  mflag = 0;
-  gfree = 1;
-  lfree = HEAPSIZE;
 }

@@ -78,7 +78,7 @@ enum : int16_t {
 };
 extern char trans[10];                     // digit characters
 
-void sinit(int flag = 0);
+void enter_keywords();                     // keywords and predefined macros into an empty table
 
 // ---- lexer.cpp ----
 extern i16 sym, sym1, sym2, sym3;          // current token and the three before it

@@ -62,12 +62,10 @@ std::string echo(int n) {
 
 std::vector<Token> lex(const std::string &src, std::string *out) {
   std::vector<Token> toks;
-  FILE *in = fmemopen(const_cast<char *>(src.data()), src.size(), "r");
   char *obuf = nullptr;
   size_t olen = 0;
-  start_stream(in, "lex.c", open_memstream(&obuf, &olen), fopen("/dev/null", "w"));
-  try {
-    first_line();
+  FILE *in = fmemopen(const_cast<char *>(src.data()), src.size(), "r");
+  compile_stream(in, "lex.c", CompileOptions{}, open_memstream(&obuf, &olen), fopen("/dev/null", "w"), [&] {
     for (;;) {
       mode = MODE_TOPTOKEN;
       try {
@@ -77,16 +75,8 @@ std::vector<Token> lex(const std::string &src, std::string *out) {
         toks.push_back({9999, errcnt});  // an error was reported
       }
     }
-  } catch (CompileEnd &) {
-  }
-  out_flush();
-  if (soutf) fclose(soutf);
-  if (errf && errf != stdout) fclose(errf);
+  });
   if (out) *out = std::string(obuf ? obuf : "", olen);
   free(obuf);
-  fclose(in);
-  fnp[0].fp = nullptr;
-  errf = stdout;
-  soutf = nullptr;
   return toks;
 }

@@ -54,24 +54,8 @@ std::string asm_includes(int n, bool fits) {
 
 // One in-process compilation of a file; its status.
 int compile_file(const std::string &path, const std::string &out) {
-  FILE *in = fopen(path.c_str(), "r");
-  start_stream(in, path.c_str(), fopen(out.c_str(), "w"), fopen("/dev/null", "w"));
-  int status = -1;
-  try {
-    header();
-    first_line();
-    compile_loop();
-  } catch (CompileEnd &e) {
-    status = e.status;
-  }
-  for (auto &f : fnp)
-    if (f.fp) fclose(f.fp), f.fp = nullptr;
-  out_flush();
-  if (soutf) fclose(soutf);
-  if (errf && errf != stdout) fclose(errf);
-  soutf = nullptr;
-  errf = stdout;
-  return status;
+  return compile_stream(fopen(path.c_str(), "r"), path.c_str(), CompileOptions{}, fopen(out.c_str(), "w"),
+                        fopen("/dev/null", "w"));
 }
 
 // tovik's output for a source, or its error text when a status is not the one wanted.
