@@ -1,14 +1,11 @@
 // Addition, subtraction and the arithmetic operator stage. A constant part of an
 // address may be handed back to the caller as a displacement instead of being added.
+#include "codegen/internal.h"
 #include "driver/tovik.h"
 
 bool sub_flags_older;
 
 namespace {
-
-int loff(int t) { return cadr(t) + lsize; }
-bool near(int t) { return loff(t) >= 0 && loff(t) <= 255; }
-bool xreg(int reg) { return reg == R_X || reg == R_XDISP; }
 
 i16 common_exit(int reg) {
   setcfg();
@@ -476,20 +473,12 @@ i16 subtraction(int tree, int reg) {
 // gexpr20 = (+ | -) forms | (* / % >> <<) through the library, else gexpr200
 i16 gexpr20(int tree, int mode) {
   if (debug == 0) outf(";** Gexpr20 \n");
-  int routine = 0;
   switch (car(tree)) {
-    case N_MUL: routine = 1; break;
-    case N_DIV: routine = 2; break;
-    case N_UDIV: routine = 3; break;
-    case N_MOD: routine = 4; break;
-    case N_UMOD: routine = 5; break;
-    case N_SHR: routine = 8; break;
-    case N_SHL: routine = 6; break;
-    case N_USHR: routine = 7; break;
+    case N_MUL: case N_DIV: case N_UDIV: case N_MOD: case N_UMOD: case N_SHR: case N_SHL: case N_USHR:
+      binexpr(tree, mode, op_routine(car(tree)));
+      return common_exit(mode);
     case N_ADD: return addition(tree, mode);
     case N_SUB: return subtraction(tree, mode);
     default: return gexpr200(tree, mode);
   }
-  binexpr(tree, mode, routine);
-  return common_exit(mode);
 }

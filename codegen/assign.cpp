@@ -1,14 +1,12 @@
 // Bitwise operators, the conditional expression and assignment to int and char
 // targets, with the target's constant displacement kept aside for the store.
+#include "codegen/internal.h"
 #include "driver/tovik.h"
 
 i16 voidtree;
 
 namespace {
 
-int loff(int t) { return cadr(t) + lsize; }
-bool near(int t) { return loff(t) >= 0 && loff(t) <= 255; }
-bool xreg(int reg) { return reg == R_X || reg == R_XDISP; }
 bool byte_disp(int k) { return k >= 0 && k <= 255; }
 
 void to_x(int reg) {

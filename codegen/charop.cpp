@@ -1,18 +1,10 @@
 // Char compound assignment, the comma operator and conditions as values.
+#include "codegen/internal.h"
 #include "driver/tovik.h"
 
 namespace {
 
 bool pow2_byte(int n) { return n >= 2 && n <= 128 && (n & (n - 1)) == 0; }
-
-int log2of(int n) {
-  int k = 0;
-  while (n > 1) {
-    n >>= 1;
-    k++;
-  }
-  return k;
-}
 
 // The constants with a memory form of their own.
 bool memform(int op, int n) {
@@ -65,9 +57,9 @@ void memory(int target, int op, int n, bool used) {
       } else if (op == N_AND && e == 0 && !p.name) {
         outf("\tCLR\t%u,X\n", U(p.t));
       } else {
-        int tm = op == N_AND ? O_AIM : op == N_XOR ? O_EIM : O_OIM;
-        if (p.name) out_obj(tm, U(e), p.name);
-        else out_obj(tm - 4, U(e), U(p.t));
+        ImmForms f = imm_forms(op);
+        if (p.name) out_obj(f.on_name, U(e), p.name);
+        else out_obj(f.on_x, U(e), U(p.t));
       }
       break;
     }
@@ -108,7 +100,7 @@ void indirect(int target, int right, int op) {
       break;
     case N_DIV: case N_UDIV: case N_MOD: case N_UMOD: case N_SHR: case N_SHL: case N_USHR:
       pushx(5521);
-      outf("\t%s\tLDAB\t%u,X\n\tCLRA\n\tPULX\n", obj[O_PUSHD], U(t));
+      outf("\t%s\tLDAB\t%u,X\n\tCLRA\n\tPULX\n", template_text(O_PUSHD), U(t));
       regmgr(RM_UKIL, 5522);
       lib(op_routine(op));
       pulx(5523);

@@ -180,6 +180,20 @@ i16 gexpr20(int tree, int mode);
 extern bool sub_flags_older;               // a subtraction of 0 wrote nothing: N and Z are older code's
 
 // ---- runtime.cpp: multiply, divide and shift through the library ----
+// The run-time routines: number (the index of `opext`), the operator kind that calls
+// it, and the name, one "_" short of the assembly symbol.
+#define TOV_ROUTINES(X)              \
+  X(RT_MULT, 1, N_MUL, "_mult16")     \
+  X(RT_DIV, 2, N_DIV, "_div16")       \
+  X(RT_UDIV, 3, N_UDIV, "_udiv16")    \
+  X(RT_MOD, 4, N_MOD, "_mod16")       \
+  X(RT_UMOD, 5, N_UMOD, "_umod16")    \
+  X(RT_LSHIFT, 6, N_SHL, "_lshift")   \
+  X(RT_ULSHIFT, 7, N_USHR, "_ulshift") \
+  X(RT_RSHIFT, 8, N_SHR, "_rshift")
+#define TOV_ROUTINE_ENUM(rt, n, op, name) rt = n,
+enum : int { RT_NONE = 0, TOV_ROUTINES(TOV_ROUTINE_ENUM) };
+#undef TOV_ROUTINE_ENUM
 i16 binexpr(int tree, int mode, int routine);
 void lib(int routine);                     // JSR to a routine, EXTERN before its first use
 int op_routine(int op);                    // the routine of an operator kind, 0 none

@@ -1,11 +1,9 @@
 // Equality comparison by subtraction: only Z has to say whether the operands are equal.
+#include "codegen/internal.h"
 #include "driver/tovik.h"
 
 namespace {
 
-int loff(int t) { return cadr(t) + lsize; }
-bool near(int t) { return loff(t) >= 0 && loff(t) <= 255; }
-bool xreg(int reg) { return reg == R_X || reg == R_XDISP; }
 
 i16 eq_exit(int reg) {
   setcfg();

@@ -50,7 +50,7 @@ void lsmax() {
 void pushd(int trace) {
   if (tracing(trace)) outf("\n;* PUSHD %d\n", D(trace));
   regmgr(RM_DEST, 1374);
-  outf("\t%s", obj[O_PUSHD]);
+  outf("\t%s", template_text(O_PUSHD));
   word_pushed();
   lsmax();
 }
@@ -71,7 +71,7 @@ void pulx(int trace) {
 }
 
 void puld() {
-  outf("\t%s", obj[O_PULLD]);
+  outf("\t%s", template_text(O_PULLD));
   word_pulled();
 }
 

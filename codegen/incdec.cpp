@@ -202,7 +202,7 @@ i16 multiply(int tree, int mode) {
   int left = cadr(tree), right = caddr(tree);
   int g = cadr(right);
   if (car(right) != N_CONST || g < 0 || g > 257) {
-    binexpr(tree, R_D, 1);
+    binexpr(tree, R_D, RT_MULT);
     x_ending(mode);
     return 0;
   }
@@ -258,7 +258,7 @@ i16 multiply(int tree, int mode) {
     regmgr(RM_UKIL, 1120);
     outf("\tLDX\t#%u\n", U(g));
     regmgr(RM_UKIL, 13785);
-    lib(1);
+    lib(RT_MULT);
     known_product(a, b, g);
   }
   x_ending(mode);
@@ -273,7 +273,7 @@ void divide(int tree, int mode) {
   if (k == N_DIV && (n == 2 || n == 4 || n == 8)) shifts = log2_of(n);
   if (k == N_UDIV && (n == 2 || n == 4 || n == 8 || n == 16 || n == 32)) shifts = log2_of(n);
   if (shifts == 0) {
-    binexpr(tree, R_D, k == N_DIV ? 2 : 3);
+    binexpr(tree, R_D, op_routine(k));
   } else {
     gexpr(24, left, R_D);
     for (int i = 0; i < shifts; i++) {

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "codegen/internal.h"
 #include "driver/tovik.h"
 
 namespace {
@@ -30,15 +31,6 @@ bool xform(int op, int m) {
   }
 }
 
-int log2of(int m) {
-  int k = 0;
-  while (m > 1) {
-    m >>= 1;
-    k++;
-  }
-  return k;
-}
-
 void ldd(int h) {
   outf("\tLDD\t%u,X\n", U(h));
   forget_ab();
@@ -57,7 +49,7 @@ void mask_byte(int op, int mask, int h) {
     if (mask == 0) outf("\tCLR\t%u,X\n", U(h));
     else out_obj(O_AIMX, U(mask), U(h));
   } else if (mask != 0) {
-    out_obj(op == N_XOR ? O_EIMX : O_OIMX, U(mask), U(h));
+    out_obj(imm_forms(op).on_x, U(mask), U(h));
   }
 }
 
@@ -158,7 +150,7 @@ void indirect(int target, int right, int op) {
       pushx(5421);
       outf("\tLDX\t%u,X\n", U(h));
       regmgr(RM_UKIL, 5422);
-      lib(1);
+      lib(RT_MULT);
       pulx(5423);
       break;
     case N_DIV: case N_UDIV: case N_MOD: case N_UMOD: case N_SHL: case N_USHR: case N_SHR:
@@ -220,9 +212,9 @@ i16 opassign(int tree, int mode) {
       const char *nm = gname(target);
       bool skip_hi = op == N_AND ? hi == 255 : hi == 0;
       bool skip_lo = op == N_AND ? lo == 255 : lo == 0;
-      int t = op == N_AND ? O_AIM : op == N_XOR ? O_EIM : O_OIM;
-      if (!skip_hi) out_obj(t, U(hi), nm);
-      if (!skip_lo) out_obj(t + 4, U(lo), nm);
+      ImmForms f = imm_forms(op);
+      if (!skip_hi) out_obj(f.on_name, U(hi), nm);
+      if (!skip_lo) out_obj(f.on_low, U(lo), nm);
       if (used) reload(nm, 0);
     } else if (xform(op, m)) {
       int h = gexpr(5400, target, R_XDISP);

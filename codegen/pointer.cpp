@@ -1,12 +1,10 @@
 // Access through pointers: lvalues and words reached through a pointer value.
+#include "codegen/internal.h"
 #include "driver/tovik.h"
 
 namespace {
 
 bool is_dreg(int mode) { return mode == R_D || mode == R_DDISP; }
-
-// The bias of the frame copy once a UGET has been written.
-int uget_bias() { return xlife == 1 ? lsave + 2 * pxsh : lsize; }
 
 // The register state after a load into the register of `mode`. A load into X
 // leaves D holding something else, so the flags no longer describe it.

@@ -6,9 +6,17 @@
 
 namespace {
 
-// Routine names, one "_" short of the assembly symbol.
-const char *const libtab[9] = {"",        "_mult16", "_div16",   "_udiv16", "_mod16",
-                               "_umod16", "_lshift", "_ulshift", "_rshift"};
+struct RoutineRow {
+  int number, op;
+  const char *name;
+};
+#define TOV_ROUTINE_ROW(rt, n, op, name) {rt, op, name},
+constexpr RoutineRow routines[] = {{RT_NONE, 0, ""}, TOV_ROUTINES(TOV_ROUTINE_ROW)};
+#undef TOV_ROUTINE_ROW
+#define TOV_ROUTINE_CHECK(rt, n, op, name) \
+  static_assert(routines[rt].number == rt && rt < NOPEXT, "routine " #rt " does not stand at " #n);
+TOV_ROUTINES(TOV_ROUTINE_CHECK)
+#undef TOV_ROUTINE_CHECK
 
 bool known_d() { return aflg >= 0 && bflg >= 0; }
 unsigned dval() { return static_cast<unsigned>(aflg) << 8 | static_cast<unsigned>(bflg); }
@@ -18,7 +26,7 @@ void set_d(unsigned v) {
 }
 
 // A local at offset f stays within n,X reach whether or not the frame copy is taken again.
-bool near(int f) {
+bool near_any_frame(int f) {
   int n = f + std::max<int>(lsize, lsave + 2 * pxsh);
   return n >= 0 && n <= 255;
 }
@@ -83,18 +91,18 @@ bool ushr_const(int n) {
 // The inline form for left op n with the left operand in D; false when the routine is needed.
 bool const_form(int routine, int n) {
   switch (routine) {
-    case 6:
+    case RT_LSHIFT:
       return shl_const(n);
-    case 7:
+    case RT_ULSHIFT:
       return ushr_const(n);
-    case 8:
+    case RT_RSHIFT:
       if (aflg >= 0 && aflg < 128) return ushr_const(n);
       if (n < 0 || n > 4) return false;
       for (int i = 0; i < n; i++) outf("\tASRA\n\tRORB\n");
       forget_ab();
       flags_lost();
       return true;
-    case 4: {
+    case RT_MOD: {
       u16 m = static_cast<u16>(n);
       if (m == 0 || (m & (m - 1)) != 0) return false;
       unsigned low = m - 1u;
@@ -111,7 +119,7 @@ bool const_form(int routine, int n) {
       }
       return true;
     }
-    case 2: {
+    case RT_DIV: {
       if (n != 1 && n != 2 && n != 4 && n != 8 && n != 16 && n != 32 && n != 64) return false;
       int k = 0;
       for (int v = n; v > 1; v >>= 1) k++;
@@ -119,7 +127,7 @@ bool const_form(int routine, int n) {
       if (k > 0) flags_lost();
       return true;
     }
-    case 1:
+    case RT_MULT:
       if (aflg != 0) return false;
       if (n >= 0 && n <= 255) {
         if (debug == 0) outf(";* Trace MLTOP\n");
@@ -150,22 +158,15 @@ bool const_form(int routine, int n) {
 }  // namespace
 
 int op_routine(int op) {
-  switch (op) {
-    case N_MUL: case N_UMUL: return 1;
-    case N_DIV: return 2;
-    case N_UDIV: return 3;
-    case N_MOD: return 4;
-    case N_UMOD: return 5;
-    case N_SHL: return 6;
-    case N_USHR: return 7;
-    case N_SHR: return 8;
-    default: return 0;
-  }
+  if (op == N_UMUL) return RT_MULT;  // the low 16 bits of a product are those of either
+  for (const RoutineRow &r : routines)
+    if (r.number != RT_NONE && r.op == op) return r.number;
+  return RT_NONE;
 }
 
 void lib(int routine) {
-  extern_once(opext[routine], libtab[routine]);
-  out_obj(O_JSRF, libtab[routine]);
+  extern_once(opext[routine], routines[routine].name);
+  out_obj(O_JSRF, routines[routine].name);
   setcfg();
   forget_ab();
   flags_lost();
@@ -181,7 +182,7 @@ i16 binexpr(int tree, int, int routine) {
     left_into_d(left);
     outf("\tLDX\t%s\n", gname(right));
     regmgr(RM_UKIL, 1904);
-  } else if (kr == N_GCHAR && routine == 1 && (kl == N_GCHAR || kl == N_LCHAR)) {
+  } else if (kr == N_GCHAR && routine == RT_MULT && (kl == N_GCHAR || kl == N_LCHAR)) {
     gexpr(1905, left, R_B);
     outf("\tLDAA\t%s\n\tMUL\n", gname(right));
     forget_ab();
@@ -191,26 +192,26 @@ i16 binexpr(int tree, int, int routine) {
     left_into_d(left);
     outf("\tXGDX\n\tCLRA\n\tLDAB\t%s\n\tXGDX\n", gname(right));
     regmgr(RM_UKIL, 1906);
-  } else if (kr == N_LWORD && near(cadr(right))) {
+  } else if (kr == N_LWORD && near_any_frame(cadr(right))) {
     left_into_d(left);
     regmgr(RM_UGDS, 1907);
     lsize_trace(cadr(right));
     outf("\tLDX\t%u,X\n", U(cadr(right) + lsize));
     regmgr(RM_UKIL, 1908);
-  } else if (kr == N_LCHAR && routine == 1 && kl == N_LCHAR && near(cadr(right)) &&
-             near(cadr(left))) {
+  } else if (kr == N_LCHAR && routine == RT_MULT && kl == N_LCHAR && near_any_frame(cadr(right)) &&
+             near_any_frame(cadr(left))) {
     regmgr(RM_UGDS, 1909);
     outf("\tLDAB\t%u,X\n\tLDAA\t%u,X\n\tMUL\n", U(cadr(left) + lsize), U(cadr(right) + lsize));
     forget_ab();
     flags_lost();
     return 0;
-  } else if (kr == N_LCHAR && routine == 1 && kl == N_GCHAR && near(cadr(right))) {
+  } else if (kr == N_LCHAR && routine == RT_MULT && kl == N_GCHAR && near_any_frame(cadr(right))) {
     regmgr(RM_UGDS, 1910);
     outf("\tLDAB\t%u,X\n\tLDAA\t%s\n\tMUL\n", U(cadr(right) + lsize), gname(left));
     forget_ab();
     flags_lost();
     return 0;
-  } else if (kr == N_LCHAR && near(cadr(right))) {
+  } else if (kr == N_LCHAR && near_any_frame(cadr(right))) {
     left_into_d(left);
     regmgr(RM_UGDS, 1911);
     lsize_trace(cadr(right));

@@ -1,4 +1,5 @@
 // Char through a pointer, address-of, negation and complement.
+#include "codegen/internal.h"
 #include "driver/tovik.h"
 
 namespace {
@@ -8,9 +9,6 @@ bool is_global_array(int q) { return car(q) == N_ADDR && car(cadr(q)) == N_GADDR
 bool is_char_step(int k) {
   return k == N_POSTINCC || k == N_PREINCC || k == N_POSTDECC || k == N_PREDECC;
 }
-
-// The bias of the frame copy once a UGET has been written.
-int uget_bias() { return xlife == 1 ? lsave + 2 * pxsh : lsize; }
 
 void clear_a_unless_zero() {
   if (aflg != 0) aset(0);

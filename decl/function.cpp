@@ -31,13 +31,13 @@ void frame_call(int s) {
   if (ARGC != 0) flm1ext();
   else flm0ext();
   outf("\tJSR\t%s\n", routine);
-  outf("\t%s\t%u\n", obj[O_DB], U(s));
+  outf("\t%s\t%u\n", template_text(O_DB), U(s));
 }
 
 void prologue() {
   if (ARGC != 0) {
-    if (disp == 2) outf("\tPSHX\n\t%s", obj[O_PUSHD]);
-    else outf("\tPSHX\n\tTSX\n\t%s", obj[O_PUSHD]);
+    if (disp == 2) outf("\tPSHX\n\t%s", template_text(O_PUSHD));
+    else outf("\tPSHX\n\tTSX\n\t%s", template_text(O_PUSHD));
     stkbase = static_cast<i16>(disp == 2 ? 6 : 4);
   } else if (iflg) {
     outf("\tPSHX\n");
@@ -59,7 +59,7 @@ void prologue() {
     } else if (s > 9) {
       if (ARGC == 0) outf("\tTSX\n");
       outf("\tXGDX\n\tTSX\n\tXGDX\n\tSUBD\t#%u\n\tXGDX\n", U(s));
-      outf("\tTXS\n\t%s", obj[O_PUSHD]);
+      outf("\tTXS\n\t%s", template_text(O_PUSHD));
     } else {
       if (ARGC == 0) outf("\tTSX\n");
       for (int i = 0; i < s; i++) outf("\tDES\n");

@@ -28,9 +28,9 @@ void initialiser_lines(const char *nm) {
   bool array = car(type) == TY_ARRAY;  // only an array's list holds the chain
   const char *dir;
   if (array && elem == TY_CHAR) {
-    dir = obj[O_DB];
+    dir = template_text(O_DB);
   } else if (array && (elem == TY_INT || elem == TY_UNSIGNED || car(elem) == TY_PTR)) {
-    dir = obj[O_DBYTE];
+    dir = template_text(O_DBYTE);
   } else {
     if (debug == 0) errfmt(";* Ad %d %d %s\n", D(car(elem)), D(cadr(elem)), nm);
     snprintf(emsg, sizeof emsg, "Error illegal %d", D(elem));

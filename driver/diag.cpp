@@ -42,7 +42,7 @@ static void write_strings() {
     int len = static_cast<u16>(cadr(e));
     for (int i = 0; i < len; i++) {
       unsigned v = static_cast<unsigned char>(text[i]);
-      if (i % 8 == 0) outf(i ? "\n%s%u" : "%s%u", obj[O_DBLINE], v);
+      if (i % 8 == 0) outf(i ? "\n%s%u" : "%s%u", template_text(O_DBLINE), v);
       else outf(",%u", v);
     }
     if (len) outf("\n");

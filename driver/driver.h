@@ -77,7 +77,6 @@ void memfre();
 int exit_status(int count);                // an error count as a process status
 
 // ---- output.cpp: output templates and sections ----
-constexpr int NOBJ = 200;
 // The output templates: index, name, text, and the kinds of its arguments in order
 // (s a text, u a 16-bit unsigned number).
 #define TOV_TEMPLATES(X)                                                           \
@@ -125,10 +124,11 @@ enum : int { TOV_TEMPLATES(TOV_TEMPLATE_ENUM) NTEMPLATES };
 #undef TOV_TEMPLATE_ENUM
 
 struct Template {
+  const char *name;
   const char *text;
   const char *kinds;
 };
-#define TOV_TEMPLATE_ROW(i, name, text, kinds) {text, kinds},
+#define TOV_TEMPLATE_ROW(i, name, text, kinds) {#name, text, kinds},
 inline constexpr Template templates[] = {TOV_TEMPLATES(TOV_TEMPLATE_ROW)};
 #undef TOV_TEMPLATE_ROW
 
@@ -160,18 +160,17 @@ constexpr bool args_agree(const char *kinds) {
   }
 }
 
-extern const char *obj[NOBJ];              // output templates
 extern i16 PProg;                          // 1 while in a code section
 extern i16 DData;                          // 1 while in a data section
 extern uint8_t codem, datam;               // code / data placed in the absolute section
 
-void objini();
 void header();
 void progg();
 void dataa();
 void outf(const char *fmt, ...) __attribute__((format(printf, 1, 2)));   // to `soutf`
 void errfmt(const char *fmt, ...) __attribute__((format(printf, 1, 2))); // to `errf`
-void out_template(int index, ...);         // one template of `obj` to `soutf`
+void out_template(int index, ...);         // one template to `soutf`
+const char *template_text(int index);      // a template's text, for a line that holds it among others
 void out_text(const char *text, size_t len); // text as it stands to `soutf`
 char *out_reserve(size_t n);               // room for n bytes at the end of the collected text
 void out_commit(const char *end);          // the text up to end joins it (nothing without `soutf`)

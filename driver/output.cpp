@@ -7,19 +7,30 @@
 
 #include "driver/tovik.h"
 
-const char *obj[NOBJ];
 i16 PProg;
 i16 DData;
 uint8_t codem, datam;
 
-#define TOV_TEMPLATE_CHECK(i, name, text, kinds) \
-  static_assert(kinds_agree(text, kinds), "template " #name " and its kinds differ");
+namespace {
+constexpr bool same_text(const char *a, const char *b) {
+  for (; *a && *a == *b; a++, b++) {
+  }
+  return *a == *b;
+}
+}  // namespace
+
+// Every row's index is its place in the list, and its kinds are those of its text.
+#define TOV_TEMPLATE_CHECK(i, row, text, kinds)                                       \
+  static_assert(i < NTEMPLATES && same_text(templates[i].name, #row), "template " #row \
+                " does not stand at index " #i);                                       \
+  static_assert(kinds_agree(text, kinds), "template " #row " and its kinds differ");
 TOV_TEMPLATES(TOV_TEMPLATE_CHECK)
 #undef TOV_TEMPLATE_CHECK
+static_assert(std::size(templates) == NTEMPLATES);
 
-void objini() {
-  for (auto &t : obj) t = "";
-  for (int i = 0; i < NTEMPLATES; i++) obj[i] = templates[i].text;
+const char *template_text(int index) {
+  if (index < 0 || index >= NTEMPLATES) template_misuse(index);
+  return templates[index].text;
 }
 
 namespace {
@@ -483,7 +494,7 @@ void out_template(int index, ...) {
   size_t at = beliefs_on ? belief_room() : 0;
   va_list ap;
   va_start(ap, index);
-  write_formatted(obj[index], &ap);
+  write_formatted(templates[index].text, &ap);
   va_end(ap);
   if (beliefs_on) beliefs_scan(at);
 }

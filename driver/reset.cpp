@@ -87,7 +87,6 @@ void reset_all() {
   forget_ab();
   stack_reset();
   // the tables every compilation starts from
-  objini();
   enter_keywords();
   lbase = labelno;
   label_reset();

@@ -1,0 +1,33 @@
+// Small helpers the stages of the code generator share (codegen/*.cpp only).
+#pragma once
+#include "driver/tovik.h"
+
+// Offset from the frame copy in X of the local variable of node t.
+inline int loff(int t) { return cadr(t) + lsize; }
+// The local of node t is within n,X reach of the frame copy as X holds it now.
+inline bool near(int t) { return loff(t) >= 0 && loff(t) <= 255; }
+// A result mode that leaves the value in X.
+inline bool xreg(int reg) { return reg == R_X || reg == R_XDISP; }
+// The bias of the frame copy once a UGET has been written.
+inline int uget_bias() { return xlife == 1 ? lsave + 2 * pxsh : lsize; }
+
+// The exponent of a power of two (floor of log2 for other n > 0; 0 for n <= 1).
+inline int log2of(int n) {
+  int k = 0;
+  while (n > 1) {
+    n >>= 1;
+    k++;
+  }
+  return k;
+}
+
+// The immediate-to-memory templates of &=, ^= and |= (AIM, EIM, OIM; else OIM): on
+// n,X, on a name, on the low byte of a name.
+struct ImmForms {
+  int on_x, on_name, on_low;
+};
+constexpr ImmForms imm_forms(int op) {
+  if (op == N_AND) return {O_AIMX, O_AIM, O_AIM1};
+  if (op == N_XOR) return {O_EIMX, O_EIM, O_EIM1};
+  return {O_OIMX, O_OIM, O_OIM1};
+}
