@@ -3,10 +3,25 @@
 #include <cstdint>
 
 // ---- regmgr.cpp: the machine state and the register manager ----
-enum : int16_t {                           // `regmgr` modes
-  RM_DEST = 0, RM_UGET = 1, RM_RGET = 2, RM_RELS = 3, RM_HOLD = 4, RM_HREL = 5, RM_UKIL = 6,
-  RM_RKIL = 7, RM_ALRS = 8, RM_UGDS = 9, RM_INIT = 10, RM_XUSE = 11, RM_XPUL = 12, RM_SGET = 13,
-};
+// `regmgr` modes: name, number, and the name its trace comment shows.
+#define TOV_RM_MODES(X) \
+  X(RM_DEST, 0, "DEST") \
+  X(RM_UGET, 1, "UGET") \
+  X(RM_RGET, 2, "RGET") \
+  X(RM_RELS, 3, "RELS") \
+  X(RM_HOLD, 4, "HOLD") \
+  X(RM_HREL, 5, "HREL") \
+  X(RM_UKIL, 6, "UKIL") \
+  X(RM_RKIL, 7, "RKIL") \
+  X(RM_ALRS, 8, "ALRS") \
+  X(RM_UGDS, 9, "UGDS") \
+  X(RM_INIT, 10, "INIT") \
+  X(RM_XUSE, 11, "XUSE") \
+  X(RM_XPUL, 12, "XPUL") \
+  X(RM_SGET, 13, "SGET")
+#define TOV_RM_ENUM(mode, n, text) mode = n,
+enum : int16_t { TOV_RM_MODES(TOV_RM_ENUM) };
+#undef TOV_RM_ENUM
 enum FlagState : int16_t {                 // what N and Z tell of the value last computed
   F_NONE = 0,                              // nothing
   F_NZ_D = -1,                             // N and Z reflect the 16-bit value in D

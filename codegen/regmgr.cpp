@@ -102,8 +102,13 @@ void stack_reset() {
 
 namespace {
 
-const char *const msg[14] = {"DEST", "UGET", "RGET", "RELS", "HOLD", "HREL", "UKIL",
-                             "RKIL", "ALRS", "UGDS", "INIT", "XUSE", "XPUL", "SGET"};
+#define TOV_RM_TEXT(mode, n, text) text,
+constexpr const char *msg[] = {TOV_RM_MODES(TOV_RM_TEXT)};
+#undef TOV_RM_TEXT
+#define TOV_RM_CHECK(mode, n, text) \
+  static_assert(same_text(msg[mode], text), "mode " #mode " does not stand at " #n);
+TOV_RM_MODES(TOV_RM_CHECK)
+#undef TOV_RM_CHECK
 
 void tsx_step() {
   outf("\tTSX\n");

@@ -132,6 +132,13 @@ struct Template {
 inline constexpr Template templates[] = {TOV_TEMPLATES(TOV_TEMPLATE_ROW)};
 #undef TOV_TEMPLATE_ROW
 
+// Two texts alike, at compile time (the checks of the rows of a list).
+constexpr bool same_text(const char *a, const char *b) {
+  for (; *a && *a == *b; a++, b++) {
+  }
+  return *a == *b;
+}
+
 // The argument kinds a template's conversions take, read off its text.
 constexpr bool kinds_agree(const char *text, const char *kinds) {
   for (; *text; text++) {

@@ -11,14 +11,6 @@ i16 PProg;
 i16 DData;
 uint8_t codem, datam;
 
-namespace {
-constexpr bool same_text(const char *a, const char *b) {
-  for (; *a && *a == *b; a++, b++) {
-  }
-  return *a == *b;
-}
-}  // namespace
-
 // Every row's index is its place in the list, and its kinds are those of its text.
 #define TOV_TEMPLATE_CHECK(i, row, text, kinds)                                       \
   static_assert(i < NTEMPLATES && same_text(templates[i].name, #row), "template " #row \
