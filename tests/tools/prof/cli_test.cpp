@@ -111,7 +111,7 @@ TEST_F(Cli, SizeReportPerUnitAndFunctionAgreesWithTheMap) {
   std::getline(r, l);
   EXPECT_NE(l.find("code"), std::string::npos);
   std::map<std::string, unsigned long> code;
-  unsigned long units = 0, functions = 0, in_unit = 0, total = 0;
+  unsigned long units = 0, functions = 0, in_unit = 0, total = 0, own = 0, lib = 0, given = 0;
   std::string unit;
   while (std::getline(r, l)) {
     unsigned long c = 0, d = 0, dp = 0;
@@ -120,6 +120,8 @@ TEST_F(Cli, SizeReportPerUnitAndFunctionAgreesWithTheMap) {
     bool function = l.find("    " + std::string(name)) != std::string::npos;
     if (std::string(name) == "total") {
       total = c;
+    } else if (std::string(name) == "program" || std::string(name) == "library") {
+      (name[0] == 'p' ? own : lib) = c;
     } else if (function) {
       code[name] = c;
       in_unit += c;
@@ -128,14 +130,19 @@ TEST_F(Cli, SizeReportPerUnitAndFunctionAgreesWithTheMap) {
     } else {
       unit = name;
       code[unit] = c;
+      if (unit.find("hello.src") != std::string::npos) given = c;
       units += c;
       in_unit = 0;
     }
   }
   EXPECT_EQ(total, units);
+  // the program's own unit, against the start-up unit and the library routines linked
+  EXPECT_EQ(own, given);
+  EXPECT_EQ(own + lib, total);
   EXPECT_GE(functions, 4u);
-  for (const char *f : {"strlen", "puts", "main", "__start", "__mult16"})
+  for (const char *f : {"strlen", "puts", "main", "__start"})
     EXPECT_GT(code[f], 0u) << f;
+  EXPECT_EQ(code.count("__mult16"), 0u) << "a routine the program does not call is left out";
   // PSHX, LDD #_msg, JSR _puts, LDD #_msg, JSR _strlen, SUBD #13, STD __SET__, PULX, RTS
   EXPECT_EQ(code["main"], 1u + 3 + 3 + 3 + 3 + 3 + 3 + 1 + 1);
 }
