@@ -36,7 +36,8 @@ constexpr const char *kHelpText =
     "Compiles each .c unit with tovik, optimizes every unit with zarvo (not with --no-opt),\n"
     "links them with the start-up unit and 630X.LIB into an S19 image with tovasm and,\n"
     "with --run, runs it on tovsim. -I dir, -Idir and -I:dir go to tovik and tovasm; other\n"
-    "single-dash options (-D, -O, -X, -Z ...) go to tovik as they are. Errors are reported\n"
+    "single-dash options (-D, -O, -X, -Z ...) go to tovik as they are; with -O the image\n"
+    "takes the compact library routines (small/630X.LIB). Errors are reported\n"
     "as file:LINE: error: message.\n"
     "Exit status: 0; 1 when a tool failed or reported errors; 2 for a bad command line;\n"
     "with --run, the program's exit value.\n";
@@ -49,6 +50,11 @@ struct Config {
   std::vector<std::string> asm_opts;  // --code/--data
   std::vector<std::string> sim_opts;  // --max-cycles, --irq-every, --chip, --trace, --profile...
   bool optimize = true, run = false, keep = false, verbose = false, size = false;
+  bool small_lib() const {
+    for (const std::string &o : tovik_opts)
+      if (o == "-O") return true;
+    return false;
+  }
 };
 
 std::string slurp(const std::string &path) {
@@ -237,7 +243,10 @@ int Driver::go() {
   std::string out = c.out;
   if (out.empty())
     out = c.run ? tmp + "/prog.s19" : fs::path(c.inputs[0]).stem().string() + ".s19";
-  std::vector<std::string> argv = {tovasm, "-I", c.libdir};
+  std::vector<std::string> argv = {tovasm};
+  // For code size (-O) the compact set of the library routines, found first.
+  if (c.small_lib()) argv.insert(argv.end(), {"-I", c.libdir + "/small"});
+  argv.insert(argv.end(), {"-I", c.libdir});
   argv.insert(argv.end(), asm_argv.begin(), asm_argv.end());
   for (const std::string &d : c.include_dirs) argv.insert(argv.end(), {"-I", d});
   argv.insert(argv.end(), c.asm_opts.begin(), c.asm_opts.end());
