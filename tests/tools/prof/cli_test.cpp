@@ -112,7 +112,8 @@ TEST_F(Cli, ProfileOfTheSizeModeChargesEachFunctionItsOwnCycles) {
     EXPECT_LT(rows["__start"][1], 100u) << o.err;
     EXPECT_EQ(rows["main"][2], cycles - rows["__start"][1]) << o.err;
     // top alone has locals and no parameters: under -O it calls __flm0, once
-    EXPECT_EQ(rows["top"][2], rows["top"][1] + rows["mid"][2] + rows["__flm0"][2]) << o.err;
+    const unsigned long long flm0 = rows.count("__flm0") ? rows.at("__flm0")[2] : 0;
+    EXPECT_EQ(rows["top"][2], rows["top"][1] + rows["mid"][2] + flm0) << o.err;
     unsigned long long frames = 0;
     for (const char *f : {"__flm0", "__flm1"}) {
       auto it = rows.find(f);
