@@ -301,13 +301,37 @@ void out_text(const char *text, size_t len) {
   on += len;
 }
 
+// The collected text as the belief writer sees it. With beliefs on, the text is sent
+// to the stream only at the end of a line, so the line being written stays here.
+size_t out_size() { return on; }
+const char *out_at(size_t pos) { return obuf + pos; }
+size_t out_line_start(size_t at) {
+  while (at > 0 && obuf[at - 1] != '\n') at--;
+  return at;
+}
+void out_insert(size_t at, const char *text, size_t len) {
+  if (on + len > sizeof obuf) return;
+  memmove(obuf + at + len, obuf + at, on - at);
+  memcpy(obuf + at, text, len);
+  on += len;
+}
+
+namespace {
+size_t belief_room() {
+  if (on > sizeof obuf / 2 && obuf[on - 1] == '\n') out_flush();
+  return on;
+}
+}  // namespace
+
 // Nothing is written before the output file is open (an error while -D options are read).
 void outf(const char *fmt, ...) {
   if (!soutf) return;
+  size_t at = beliefs_on ? belief_room() : 0;
   va_list ap;
   va_start(ap, fmt);
   write_formatted(fmt, &ap);
   va_end(ap);
+  if (beliefs_on) beliefs_scan(at);
 }
 
 void errfmt(const char *fmt, ...) {
@@ -326,10 +350,12 @@ void template_misuse(int index) {
 
 void out_template(int index, ...) {
   if (!soutf) return;
+  size_t at = beliefs_on ? belief_room() : 0;
   va_list ap;
   va_start(ap, index);
   write_formatted(obj[index], &ap);
   va_end(ap);
+  if (beliefs_on) beliefs_scan(at);
 }
 
 void header() {

@@ -87,9 +87,9 @@ void rexpr(int tree, int label, const char *m) {
   bool eq = strcmp(m, "EQ") == 0, ne = strcmp(m, "NE") == 0;
   if (!eq || t == 1) {
     jrecord(label, aflg, bflg);
-    if (ne && t == 0) aflg = bflg = 0;
-    else if (sbf) bflg = -1;
-    else aflg = bflg = -1;
+    if (ne && t == 0) set_ab(0, 0);
+    else if (sbf) forget_b();
+    else forget_ab();
   } else {
     jrecord(label, 0, 0);
   }
@@ -110,8 +110,8 @@ void bexpr(int tree, int p, int label) {
       return;
     case N_GCHAR:
       outf("\tLDAB\t%s\n", chp[cadr(tree)]);
-      bflg = -1;
-      zflg = -1;
+      forget_b();
+      flags_nz_d();
       jcond(label, p, aflg);
       return;
     case N_LCHAR:
@@ -119,8 +119,8 @@ void bexpr(int tree, int p, int label) {
       regmgr(RM_UGET, 1384);
       if (cadr(tree) + lsize <= 255 && cadr(tree) + lsize >= 0) outf("\tLDAB\t%u,X\n", U(cadr(tree) + lsize));
       else ixg("\tLDAB\t", cadr(tree) + lsize, 1, 0);
-      bflg = -1;
-      zflg = -1;
+      forget_b();
+      flags_nz_d();
       jcond(label, p, aflg);
       return;
     case N_CONST:
@@ -158,9 +158,9 @@ void bexpr(int tree, int p, int label) {
       if (stmflg == 0) stmflg = 1;
       gexpr(52, tree, R_D);
       if (debug == 0) outf(";* REX debug %d \n", D(p));
-      if (zflg != -1) {
+      if (zflg != F_NZ_D) {
         setdfg();
-        zflg = -1;
+        flags_nz_d();
       }
       jcond(label, p, 0);
   }
