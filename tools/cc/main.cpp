@@ -27,13 +27,14 @@ constexpr int kToolFailed = 1;
 constexpr int kUsage = 2;
 
 constexpr const char *kUsageText =
-    "usage: tovcc [tovik options] [-o prog.s19] [--no-opt] [--run] [--max-cycles N]\n"
+    "usage: tovcc [tovik options] [-o prog.s19] [--no-opt] [--no-peep] [--run] [--max-cycles N]\n"
     "             [-L dir] [-m prog.map] [-l prog.lst] [--code ADDR] [--data ADDR]\n"
     "             [--irq-every N] [--chip] [--trace] [--profile FILE] [--stack-limit ADDR]\n"
     "             [--size] [--save-temps] [-v] file.c|file.src...\n";
 
 constexpr const char *kHelpText =
-    "Compiles each .c unit with tovik, optimizes every unit with zarvo (not with --no-opt),\n"
+    "Compiles each .c unit with tovik, rewrites its output with the peephole pass tovpeep\n"
+    "(not with --no-peep or --no-opt), optimizes every unit with zarvo (not with --no-opt),\n"
     "links them with the start-up unit and 630X.LIB into an S19 image with tovasm and,\n"
     "with --run, runs it on tovsim. -I dir, -Idir and -I:dir go to tovik and tovasm; other\n"
     "single-dash options (-D, -O, -X, -Z ...) go to tovik as they are; with -O the image\n"
@@ -49,7 +50,7 @@ struct Config {
   std::vector<std::string> include_dirs;  // -I, absolute: for tovik and tovasm
   std::vector<std::string> asm_opts;  // --code/--data
   std::vector<std::string> sim_opts;  // --max-cycles, --irq-every, --chip, --trace, --profile...
-  bool optimize = true, run = false, keep = false, verbose = false, size = false;
+  bool optimize = true, peep = true, run = false, keep = false, verbose = false, size = false;
   bool small_lib() const {
     for (const std::string &o : tovik_opts)
       if (o == "-O") return true;
@@ -94,6 +95,8 @@ class Driver {
            const std::string &what);
   bool compile(const std::string &src, const std::string &dir, std::string &out);
   bool optimize(std::string src, const std::string &dir, const std::string &label,
+                std::string &out);
+  bool peephole(std::string src, const std::string &dir, const std::string &label,
                 std::string &out);
   void show(const std::string &path);
 };
@@ -192,6 +195,25 @@ bool Driver::optimize(std::string src, const std::string &dir, const std::string
   return true;
 }
 
+// tovpeep as a filter between tovik and zarvo; -O keeps it to rewrites that cost no bytes.
+bool Driver::peephole(std::string src, const std::string &dir, const std::string &label,
+                      std::string &out) {
+  std::string peep = tool("tovpeep");
+  if (peep.empty()) return false;
+  out = dir + "/" + fs::path(src).stem().string() + ".peep.src";
+  names.push_back({out, label + " (after tovpeep)"});
+  std::string log = dir + "/tovpeep.log";
+  std::vector<std::string> argv = {peep};
+  if (c.small_lib()) argv.push_back("-O");
+  int st = step(argv, "", {src, out, log}, "");
+  if (st != 0 || c.verbose) show(log);
+  if (st != 0) {
+    std::cerr << "tovcc: tovpeep " << label << " failed (status " << st << ")\n";
+    return false;
+  }
+  return true;
+}
+
 int Driver::go() {
   char templ[] = "/tmp/tovcc.XXXXXX";
   const char *tmpdir = std::getenv("TMPDIR");
@@ -221,6 +243,9 @@ int Driver::go() {
     }
     if (ext == ".c") {
       if (!compile(in, dir, unit)) return kToolFailed;
+      if (c.optimize && c.peep &&
+          !peephole(unit, dir, fs::path(in).stem().string() + ".src", unit))
+        return kToolFailed;
     } else if (ext != ".src" && ext != ".asm" && ext != ".s") {
       std::cerr << "tovcc: " << in << ": not a .c or .src file\n";
       return kUsage;
@@ -311,6 +336,8 @@ int main(int argc, char **argv) {
       if (!value(c.libdir)) return usage(a + " needs a directory");
     } else if (a == "--no-opt") {
       c.optimize = false;
+    } else if (a == "--no-peep") {
+      c.peep = false;
     } else if (a == "--run") {
       c.run = true;
     } else if (a == "--save-temps") {
