@@ -1,6 +1,7 @@
 // Cycles per call of the run-time library routines on tovsim: best, worst and mean over
 // random operands, from the routine's first instruction to its RTS included (the JSR
-// is the caller's). Prints a Markdown table.
+// is the caller's), and the bytes each brings into an image. Prints Markdown tables.
+// The set measured is lib/630X.LIB, or the one in $TOVLIB_DIR (lib/small: tovcc -O).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -186,6 +187,20 @@ int main(int argc, char **argv) {
     std::printf("| `%s` | frame 2, 16, 255 | %llu | %llu | %.1f |\n", f,
                 static_cast<unsigned long long>(st.best), static_cast<unsigned long long>(st.worst),
                 st.mean());
+  }
+  // The code each routine brings into an image alone, with the blocks it reaches: a
+  // stub of a JSR and a store (6 bytes) calls it.
+  std::printf("\n| routine | bytes linked |\n|---|---:|\n");
+  std::vector<const char *> names;
+  for (const Row &row : kRows) names.push_back(row.routine);
+  names.push_back("__flm0");
+  names.push_back("__flm1");
+  for (const char *r : names) {
+    LibProgram one("\tINCLUDE\t630X.LIB\n\tCSEG\nc:\n\tJSR\t" + std::string(r) +
+                   "\n\tSTD\t$FFD2\n\tEND\n");
+    unsigned bytes = 0;
+    for (unsigned a = 0x8000; a < 0xFFF0; a++) bytes += one.prog.image[a] >= 0;
+    std::printf("| `%s` | %u |\n", r, bytes - 6);
   }
   return 0;
 }
