@@ -15,7 +15,7 @@ if ! command -v tcc >/dev/null; then
 fi
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOV_SANITIZE=OFF \
   -DTOV_SUBDIRS="optimizer;tools;lib;bench" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target tovik zarvo tovasm tovsim tovcc \
+cmake --build "$build" -j"$(nproc)" --target tovik zarvo tovpeep tovasm tovsim tovcc \
   tov_gensrc tov_measure tov_nothing lib_cycles >/dev/null
 
 work=$build/bench-work
@@ -168,9 +168,18 @@ for c in "$root"/bench/programs/*.c; do
 done
 say ""
 
-say "### Run-time library, cycles per call (JSR excluded, RTS included)"
+say "### Bytes on the chip and cycles, before linking by need and now (bench/programs)"
+say ""
+"$root/bench/image-table.sh" "$build" >>"$out"
+say ""
+
+say "### Run-time library for speed (630X.LIB), cycles per call (JSR excluded, RTS included)"
 say ""
 "$build/lib_cycles" >>"$out"
+say ""
+say "### Run-time library for size (small/630X.LIB, tovcc -O)"
+say ""
+TOVLIB_DIR="$root/lib/small" "$build/lib_cycles" >>"$out"
 
 cat "$out"
 if [ "$update" = 1 ]; then
