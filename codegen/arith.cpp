@@ -2,6 +2,8 @@
 // address may be handed back to the caller as a displacement instead of being added.
 #include "driver/tovik.h"
 
+bool sub_flags_older;
+
 namespace {
 
 int loff(int t) { return cadr(t) + lsize; }
@@ -74,7 +76,7 @@ i16 add_const(int left, int n, int reg) {
   int o = gexpr(1102, left, R_DDISP);
   int s = static_cast<i16>(n + o);
   if (s == 0) {
-  } else if (reg == R_DDISP && s < 256) {
+  } else if (reg == R_DDISP && s >= 0 && s < 256) {
     setcfg();
     return static_cast<i16>(s);
   } else if ((s & 255) == 0) {
@@ -315,7 +317,7 @@ void sub_char_tail() {
     outf("\tSBCA\t#0\n");
     setdfg();
     forget_ab();
-    flags_nz_d();
+    flags_nz_d_v0();
   }
 }
 
@@ -333,12 +335,17 @@ void sub_const(int n) {
         outf("\tTSTB\n");
       }
       flags_nz_d();
+    } else {
+      sub_flags_older = true;
     }
     if (bflg >= 0) set_b((bflg - n) & 255);
     subeight = true;
     return;
   }
-  if (n == 0 && zflg == F_NZ_D && !entry) return;
+  if (n == 0 && zflg == F_NZ_D && !entry) {
+    sub_flags_older = true;
+    return;
+  }
   if (n != 0) {
     outf("\tSUBD\t#%u\n", U(n));
     flags_nz_d();
@@ -349,6 +356,8 @@ void sub_const(int n) {
     outf("\tSUBB\t#0\n");
     cfg[casptr] = 0;
     flags_nz_d();
+  } else {
+    sub_flags_older = true;
   }
   abupd(n, N_SUB);
 }

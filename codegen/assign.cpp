@@ -161,12 +161,15 @@ bool store_indirect(int target, const char *prefix, bool used) {
       outf("%s0,X\n", prefix);
       regmgr(RM_UKIL, 1314);
     } else {
+      int a = aflg, b = bflg;
       pushd(1315);
       outf("\tLDD\t#%u\n", U(n));
+      set_ab((n >> 8) & 255, n & 255);
       addxd();
       regmgr(RM_UKIL, 1316);
       outf("\tLDX\t0,X\n");
       puld();
+      set_ab(a, b);
       outf("%s0,X\n", prefix);
     }
     return true;
@@ -197,6 +200,7 @@ bool store_indirect(int target, const char *prefix, bool used) {
       if (n > 255) return false;
       pushd(1320);
       outf("\tLDD\t%u,X\n", U(n));
+      forget_ab();
       makind(step);
       outf("\tSTD\t%u,X\n", U(n));
       regmgr(RM_UKIL, 1321);

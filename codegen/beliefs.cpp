@@ -23,13 +23,17 @@ struct Snap {
   bool p = false;                          // SP = base - pb
   i16 pb = 0;
   bool nz = false;                         // N and Z reflect D
+  bool z = false;                          // Z does (N may tell of B alone)
 };
 
 bool infunc;                               // between the frame base and the epilogue
 bool due;                                  // an instruction or label waits for its belief
 bool base_due;                             // the next belief records the frame base
 bool no_x;                                 // X beliefs off until the function ends
+int last_code;                             // the kind of the last code line written
 Snap snap;                                 // the state right after the last code line
+char flagreg, snapreg;                     // the register whose value the last flag writer
+                                           // computed ('D', 'B', or 0), now and at `snap`
 
 Snap now() {
   Snap s;
@@ -38,12 +42,14 @@ Snap now() {
   if (pxsh >= 0) {
     s.p = true;
     s.pb = static_cast<i16>(2 * pxsh);
-    if (xlife == 0 && !no_x) {
+    if (xlife == 0 && !no_x && !x_only_said) {
       s.x = true;
       s.xk = static_cast<i16>(1 + 2 * pxsh - (lsize - lsave));
     }
   }
-  s.nz = zflg == F_NZ_D;
+  // with A known 0 the flags may come from a load of B: its bit 7 is N
+  s.nz = zflg == F_NZ_D && aflg != 0;
+  s.z = zflg == F_NZ_D && aflg == 0;
   return s;
 }
 
@@ -56,6 +62,17 @@ bool among(const std::string &m, const char *const *list) {
   for (; *list; list++)
     if (m == *list) return true;
   return false;
+}
+
+// The register whose value an instruction that writes the flags computed.
+char flag_register(const std::string &m) {
+  static const char *const d[] = {"LDD", "ADDD", "SUBD", "STD", "ASLD", "LSRD", nullptr};
+  if (among(m, d)) return 'D';
+  static const char *const b[] = {"LDAB", "CLRB", "INCB", "DECB", "ASLB", "ASRB", "LSRB", "ROLB",
+                                  "RORB", "COMB", "NEGB", "TSTB", "ADDB", "ADCB", "SUBB", "SBCB",
+                                  "ANDB", "ORAB", "EORB", "STAB", "TAB",  nullptr};
+  if (among(m, b)) return 'B';
+  return 0;
 }
 
 bool is_branch(const std::string &m) {
@@ -99,7 +116,7 @@ Kind kind_of_line(const char *l, const char *e, std::string &mn) {
   if (l == e || *l == ';' || *l == ' ' || *l == '\n') return OTHER;
   if (*l == '\t') {
     const char *p = l + 1, *q = p;
-    while (q < e && *q != '\t' && *q != ' ') q++;
+    while (q < e && *q != '\t' && *q != ' ' && *q != '\n') q++;
     mn.assign(p, q);
     if (mn.empty() || among(mn, directives)) return OTHER;
     return INSN;
@@ -128,7 +145,16 @@ std::string belief(const std::string &mn) {
     add(t, item);
   }
   if (n.p && (!w.sp || (snap.p && snap.pb == n.pb))) snprintf(item, sizeof item, "P=%d", n.pb), add(t, item);
-  if (n.nz && (!w.flags || snap.nz)) add(t, "NZ=D");
+  // flags said to tell of the value tell of the register its last writer computed
+  bool said = (n.nz || n.z) && (!w.flags || ((snap.nz || snap.z) && snapreg == flagreg));
+  if (said && flagreg == 'B') {
+    add(t, "NZ=B");
+    if (aflg == 0) add(t, "Z=D");
+  } else if (said && n.nz) {
+    add(t, "NZ=D");
+  } else if (said) {
+    add(t, "Z=D");
+  }
   if (is_branch(mn)) add(t, "cc");
   if (t.empty()) return t;
   return ";@" + t + "\n";
@@ -141,6 +167,8 @@ void beliefs_start() {
   beliefs_on = v && strcmp(v, "1") == 0;
   infunc = due = base_due = no_x = false;
   snap = Snap{};
+  flagreg = snapreg = 0;
+  last_code = 0;
 }
 
 void beliefs_frame() {
@@ -176,7 +204,9 @@ void beliefs_scan(size_t at) {
     Kind k = kind_of_line(l, l + len, mn);
     if (k != OTHER) {
       std::string t;
-      if (first && due) {
+      // between two labels there is no point of its own: the second one's address is
+      // reached by its own jumps too
+      if (first && due && !(k == LABEL && last_code == LABEL)) {
         t = belief(k == INSN ? mn : std::string());
         base_due = false;
       } else if (k == INSN && is_branch(mn)) {
@@ -188,11 +218,14 @@ void beliefs_scan(size_t at) {
       }
       first = false;
       last = k;
+      last_code = k;
       lastmn = mn;
+      if (k == INSN && writes_of(mn).flags) flagreg = flag_register(mn);
     }
     pos += len;
   }
   if (last == OTHER) return;
   due = last == LABEL || !ends_flow(lastmn);
   snap = now();
+  snapreg = flagreg;
 }

@@ -178,9 +178,16 @@ void truth(int tree) {
   bool nz0 = dset(0);
   setcfg();
   int f = fwdlabel();
+  // D is 0 on the way of the BRA; the way into E that the BRA ends keeps what the
+  // state said before, as the join at E has always taken it
+  int a = aflg, b = bflg;
+  set_ab(0, 0);
   out_obj(O_BRA, U(f));
+  jrecord(f, 0, 0);  // the label learns what X holds on this way too
+  set_ab(a, b);
   fwddef(e);
   bool nz1 = dset(1);
+  set_ab(0, 1);
   fwddef(f);
   set_a(0);
   forget_b();

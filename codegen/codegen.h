@@ -26,8 +26,10 @@ struct XUse {
 struct MachineState {
   i16 a = R_UNKNOWN, b = R_UNKNOWN;        // known contents of A and B (0..255)
   i16 z = F_NONE;                          // a FlagState
+  bool v0 = false;                         // with F_NZ_D: V is 0 (a load, store or test)
   i16 pxsh = 0;                            // words pushed by expression code
   i16 xlife = 0;                           // 1: X is not the frame copy
+  bool xsaid = false;                      // xlife 0 only so that no TSX is written
   i16 lsize = 0;                           // bias of the frame copy in X
   i16 lsave = 0;                           // the bias after the prologue
   i16 lsizemax = 0;                        // deepest bias of the function
@@ -36,6 +38,7 @@ struct MachineState {
 };
 extern const i16 &aflg, &bflg;             // known contents of A and B, R_UNKNOWN, R_DEAD
 extern const i16 &zflg;                    // a FlagState
+extern const bool &v_clear;                // V is 0 as well: a signed test of D may branch
 extern const i16 &pxsh;                    // words pushed by expression code
 extern const i16 &xlife;                   // 1: X is not the frame copy
 extern const i16 &lsize;                   // bias of the frame copy in X
@@ -43,6 +46,7 @@ extern const i16 &lsave;                   // the bias after the prologue
 extern const i16 &lsizemax;                // deepest bias of the function
 extern const i16 &tptr;                    // top hold mark
 extern const XUse &xuse;                   // hold marks
+extern const bool &x_only_said;            // X is called the frame copy, but is not
 
 // The transitions: every change of the machine state goes through one of these.
 void set_a(int v);                         // A holds v (or R_UNKNOWN / R_DEAD)
@@ -54,9 +58,14 @@ void forget_ab();                          // nothing known of A and B
 void ab_dead();                            // after an unconditional jump
 void set_flags(int f);                     // N and Z now tell f (a FlagState)
 void flags_nz_d();                         // N and Z reflect D
+void flags_nz_d_v0();                      // N and Z reflect D, V is 0
 void flags_lost();                         // N and Z tell nothing
+void flags_by_x();                         // written: an instruction that sets N and Z from X
+void flags_kept(int f);                    // a load of B after CLRA keeps the state f
 void x_lost();                             // X no longer holds the frame copy
 void x_frame(int bias);                    // X holds a frame copy with this bias
+void x_written();                          // written: an instruction that changes X
+void x_said_frame();                       // a return: no copy is owed, though X has none
 void x_restore(int xlife_was);             // X back to what it was (a copy pulled back)
 void word_pushed();                        // one word pushed by expression code
 void word_pulled();                        // one pulled or discarded
@@ -157,6 +166,7 @@ int right_to_d(int right, int h);          // right into D, X kept on the target
 
 // ---- arith.cpp: addition, subtraction, the operator stage ----
 i16 gexpr20(int tree, int mode);
+extern bool sub_flags_older;               // a subtraction of 0 wrote nothing: N and Z are older code's
 
 // ---- runtime.cpp: multiply, divide and shift through the library ----
 i16 binexpr(int tree, int mode, int routine);

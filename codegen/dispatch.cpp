@@ -21,6 +21,7 @@ i16 gexpr9(int trace, int tree, int mode) {
 
 void aset(int v) {
   v &= 255;
+  if (aflg != v) flags_lost();  // CLRA and the other forms set N and Z from A
   if (aflg < 0) {
     if (v == 0) outf("\tCLRA\n");
     else outf("\tLDAA\t#%u\n", U(v));

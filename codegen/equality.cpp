@@ -22,7 +22,7 @@ void char_high() {
     outf("\tSBCA\t#0\n");
     setdfg();
     forget_ab();
-    flags_nz_d();
+    flags_nz_d_v0();
   } else {
     forget_b();
   }

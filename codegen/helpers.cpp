@@ -1,5 +1,7 @@
 // Stack, transfer and index helpers: each writes one short sequence and keeps the
 // register state true.
+#include <cstring>
+
 #include "driver/tovik.h"
 
 i16 opext[NOPEXT];
@@ -257,7 +259,7 @@ void addxi(int n, int keepd) {
     set_a((U(n) >> 8) & 255);
     set_b(n & 255);
   }
-  flags_nz_d();
+  flags_lost();  // INX, ABX and the pulls leave N and Z telling nothing of D
 }
 
 void ixg(const char *prefix, int n, int keepx, int keepd) {
@@ -266,19 +268,23 @@ void ixg(const char *prefix, int n, int keepx, int keepd) {
   if (n <= 255) {
     outf("%s%u,X\n", prefix, U(n));
   } else {
-    i16 was = xlife;
+    i16 was = xlife, a = aflg, b = bflg;
     if (keepx) pushx(0);
-    if (keepd) {
-      pushd(18);
-    } else {
-      set_a((n >> 8) & 255);
-      set_b(n & 255);
-    }
+    if (keepd) pushd(18);
     outf("\tLDD\t#%u\n", U(n));
+    set_a((n >> 8) & 255);
+    set_b(n & 255);
     addxd();
     regmgr(RM_UKIL, 1364);
-    if (keepd) puld();
+    if (keepd) {
+      puld();
+      set_ab(a, b);
+    }
     outf("%s0,X\n", prefix);
+    // the load of the prefix replaces the offset left in D
+    if (!keepd && cmatch(prefix, "\tLDD\t") == 0) forget_ab();
+    else if (!keepd && strstr(prefix, "LDAB")) forget_b();
+    if (!keepd && strstr(prefix, "CLRA")) set_a(0);
     if (keepx) {
       // X gets its copy back at once: left on the stack it would sit among pushed operands
       pulx(0);
@@ -299,13 +305,15 @@ void frame_pair(const char *op, int n) {
     outf("\t%sB\t%u,X\n", op, U(n + 1));
     return;
   }
-  i16 was = xlife;
+  i16 was = xlife, a = aflg, b = bflg;
   pushx(0);
   pushd(18);
   outf("\tLDD\t#%u\n", U(n));
+  set_ab((n >> 8) & 255, n & 255);
   addxd();
   regmgr(RM_UKIL, 1364);
   puld();
+  set_ab(a, b);
   outf("\t%sA\t0,X\n", op);
   outf("\t%sB\t1,X\n", op);
   pulx(0);

@@ -18,10 +18,14 @@ void x_ending(int mode) {
 void step_at(int h, int s, bool restore) {
   if (s >= 1) {
     outf("\tLDD\t%u,X\n\tADDD\t#%u\n\tSTD\t%u,X\n", U(h), U(s), U(h));
-    if (restore) outf("\tSUBD\t#%u\n", U(s));
+    forget_ab();
+    flags_nz_d_v0();
+    if (restore) outf("\tSUBD\t#%u\n", U(s)), flags_nz_d();
   } else {
     outf("\tLDD\t%u,X\n\tSUBD\t#%u\n\tSTD\t%u,X\n", U(h), U(-s), U(h));
-    if (restore) outf("\tADDD\t#%u\n", U(-s));
+    forget_ab();
+    flags_nz_d_v0();
+    if (restore) outf("\tADDD\t#%u\n", U(-s)), flags_nz_d();
   }
 }
 
@@ -46,6 +50,7 @@ void post_word(int lv, int s, int mode) {
       flags_lost();
     } else {
       outf("\tLDD\t%s\n", nm);
+      forget_ab();
       if (s > 0) {
         outf("\tADDD\t#%u\n", U(s));
         outf("\tSTD\t%s\n", nm);
@@ -118,6 +123,7 @@ void pre_word(int lv, int s, int mode) {
     flags_lost();
   } else {
     outf("\tLDD\t%s\n", nm);
+    forget_ab();
     if (s > 0) outf("\tADDD\t#%u\n", U(s));
     else if (s < 0) outf("\tSUBD\t#%u\n", U(-s));
     if (s != 0) outf("\tSTD\t%s\n", nm);

@@ -10,7 +10,7 @@ void loaded(int mode) {
     return;
   }
   forget_b();
-  flags_nz_d();
+  flags_nz_d_v0();
   if (mode == R_D || mode == R_DDISP) forget_a();
 }
 
@@ -55,12 +55,12 @@ void local_word(int f, int mode) {
     regmgr(RM_UGET, 1018);
     ixg("\tLDD\t", f + lsize, 1, 0);
     forget_ab();
-    flags_nz_d();
+    flags_nz_d_v0();
   } else if (mode == R_B) {
     regmgr(RM_UGET, 1019);
     ixg("\tLDAB\t", f + lsize + 1, 1, 0);
     forget_b();
-    flags_nz_d();
+    flags_nz_d_v0();
   } else {
     regmgr(RM_UGET, 1020);
     ixg("\tLDX\t", f + lsize, 0, 1);
@@ -81,7 +81,7 @@ void local_char(int f, int mode) {
   }
   set_a(0);
   forget_b();
-  flags_nz_d();
+  flags_nz_d_v0();
 }
 
 // Removes the n words of pushed arguments after a call.
@@ -90,9 +90,11 @@ void drop_args(int n) {
   if (n > (spflg == 1 ? 7 : 3)) {
     outf("\tTSX\n");
     outf("\tXGDX\n\tADDD\t#%u\n\tXGDX\n", U(2 * n));
+    flags_lost();
     outf("\tTXS\n");
-    setdfg();
     words_pulled(n);
+    setdfg();
+    flags_nz_d_v0();
     regmgr(RM_UKIL, 1035);
   } else if (spflg == 1) {
     for (int i = 0; i < n; i++) pulx(1034);
@@ -233,11 +235,14 @@ void load_word_const(int k) {
   bool both = aflg >= 0 && bflg >= 0;
   unsigned w = both ? static_cast<unsigned>(aflg << 8 | bflg) : 0;
   if (both && w == v) return;
+  bool shift = false;
   if (both && ((w * 2) & 0xFFFF) == v) {
     outf("\tASLD\n");
+    shift = true;
   } else if (both && (w >> 1) == v && (static_cast<i16>(w) < -2 || static_cast<i16>(w) > 1)) {
     if (debug == 0) outf(";* 3.06b Fixed\n");
     outf("\tLSRD\n");
+    shift = true;
   } else if (aflg == a && bflg == b) {
     return;
   } else if (bflg == b) {
@@ -265,7 +270,8 @@ void load_word_const(int k) {
   }
   set_a(a);
   set_b(b);
-  flags_nz_d();
+  if (shift) flags_nz_d();
+  else flags_nz_d_v0();  // CLRB or LDD
 }
 
 // gexpr10 = 1..8 leaves | -8 call, else gexpr101
@@ -281,7 +287,7 @@ i16 gexpr10(int trace, int tree, int mode) {
       if (mode == R_B) {
         outf("\tLD%s\t%s+1\n", "AB", gname(tree));
         forget_b();
-        flags_nz_d();
+        flags_nz_d_v0();
       } else {
         outf("\tLD%s\t%s\n", regname(mode), gname(tree));
         loaded(mode);
@@ -292,11 +298,11 @@ i16 gexpr10(int trace, int tree, int mode) {
         aset(0);
         outf("\tLDAB\t%s\n", gname(tree));
         forget_b();
-        flags_nz_d();
+        flags_nz_d_v0();
       } else if (mode == R_B) {
         outf("\tLDAB\t%s\n", gname(tree));
         forget_b();
-        flags_nz_d();
+        flags_nz_d_v0();
       } else {
         exgdx();
         aset(0);

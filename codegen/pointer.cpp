@@ -84,6 +84,7 @@ void post_step_local(int n, int s, int mode) {
   }
   const char *r = xmode(mode) ? "X" : "D";
   outf("\tLDD\t%u,X\n", U(n));
+  forget_ab();
   if (s >= -255 && s <= -2) {
     makind(s);
     outf("\tSTD\t%u,X\n", U(n));

@@ -9,6 +9,7 @@ i16 xptr, uptr;                            // part of the hold test; always 0
 
 const i16 &aflg = ms.a, &bflg = ms.b;
 const i16 &zflg = ms.z;
+const bool &v_clear = ms.v0;
 const i16 &pxsh = ms.pxsh;
 const i16 &xlife = ms.xlife;
 const i16 &lsize = ms.lsize;
@@ -16,6 +17,7 @@ const i16 &lsave = ms.lsave;
 const i16 &lsizemax = ms.lsizemax;
 const i16 &tptr = ms.tptr;
 const XUse &xuse = ms.xuse;
+const bool &x_only_said = ms.xsaid;
 
 void set_a(int v) { ms.a = static_cast<i16>(v); }
 void set_b(int v) { ms.b = static_cast<i16>(v); }
@@ -24,13 +26,34 @@ void forget_a() { ms.a = R_UNKNOWN; }
 void forget_b() { ms.b = R_UNKNOWN; }
 void forget_ab() { ms.a = ms.b = R_UNKNOWN; }
 void ab_dead() { ms.a = ms.b = R_DEAD; }
-void set_flags(int f) { ms.z = static_cast<i16>(f); }
-void flags_nz_d() { ms.z = F_NZ_D; }
-void flags_lost() { ms.z = F_NONE; }
-void x_lost() { ms.xlife = 1; }
+void set_flags(int f) {
+  ms.z = static_cast<i16>(f);
+  ms.v0 = false;
+}
+void flags_nz_d() { set_flags(F_NZ_D); }
+void flags_nz_d_v0() {
+  set_flags(F_NZ_D);
+  ms.v0 = true;
+}
+void flags_lost() { set_flags(F_NONE); }
+void flags_by_x() { flags_lost(); }
+void flags_kept(int f) {
+  if (f == F_NZ_D) flags_nz_d_v0();
+  else set_flags(f);
+}
+void x_lost() {
+  ms.xlife = 1;
+  ms.xsaid = false;
+}
 void x_frame(int bias) {
   ms.xlife = 0;
   ms.lsize = static_cast<i16>(bias);
+  ms.xsaid = false;
+}
+void x_written() { x_lost(); }
+void x_said_frame() {
+  ms.xlife = 0;
+  ms.xsaid = true;
 }
 void x_restore(int xlife_was) { ms.xlife = static_cast<i16>(xlife_was); }
 void word_pushed() {

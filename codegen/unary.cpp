@@ -33,6 +33,7 @@ void post_step_local(int n, int s) {
     n = 0;
   }
   outf("\tLDD\t%u,X\n", U(n));
+  forget_ab();
   if (s > 0) {
     outf("\tADDD\t#%u\n", U(s));
     outf("\tSTD\t%u,X\n\tXGDX\n", U(n));
@@ -204,10 +205,14 @@ void char_at_sum(int q, int e) {
 void char_through(int p, int mode) {
   int k = car(p);
   int lv = cadr(p);
+  // these two forms keep the flag state they found: after CLRA and LDAB, N and Z
+  // tell of D (Z) and B (N) whatever LDX did to them
+  int z = zflg;
   if (k == N_GWORD) {
     aset(0);
     outf("\tLDX\t%s\n", gname(p));
     outf("\tLDAB\t0,X\n");
+    flags_kept(z);
     regmgr(RM_UKIL, 1078);
   } else if (k == N_LWORD) {
     int f = cadr(p);
@@ -221,6 +226,7 @@ void char_through(int p, int mode) {
     }
     aset(0);
     outf("\tLDAB\t0,X\n");
+    flags_kept(z);
     regmgr(RM_UKIL, 1080);
   } else if (k == N_POSTW && car(lv) == N_GADDR) {
     aset(0);

@@ -167,7 +167,7 @@ void return3(int slot) {
   beliefs_leave();
   if (pxsh >= 0) {
     while (pxsh > 0) ins(1012);
-    x_frame(lsize);
+    x_said_frame();
   }
   const char *ret = iflg ? "\tPULX\n\tRTS\n" : "\tRTI\n";
   if (lvar == -1) {

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the toolchain quietly, then builds and runs each example on the simulator and
-# says what it shows and whether it gave the result it is checked for.
+# says what it shows and whether it gave the result it is checked for. Jobs of the
+# build: TOV_JOBS (default: every core).
 set -uo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${TOV_JOBS:-$(nproc 2>/dev/null || echo 2)}
 out=build/examples
 mkdir -p "$out"
 log=build/example-build.log
@@ -33,13 +34,19 @@ examples=(
   "recurse.c|the recursion in C, stopped by the stack guard||||123"
   "toggle.c|a port toggle loop with a direct counter; 0 when every flip was counted||||0"
 )
+# C examples whose runs in the checking mode still meet a false belief of tovik
+check_pending=(strings.c profile.c)
 failed=0
 for row in "${examples[@]}"; do
   IFS='|' read -r file what opts input want status <<<"$row"
   [ -e "examples/$file" ] || continue
   n=${file%.*}
+  # C examples run in the checking mode: the compiler's beliefs are verified as they run
+  # (but those where tovik still writes a false belief, check_pending below)
+  check=
+  [ "${file##*.}" = c ] && [[ " ${check_pending[*]} " != *" $file "* ]] && check=--check
   # shellcheck disable=SC2086
-  got=$(printf '%s' "$input" | build/tovcc --run --max-cycles 20000000 $opts -o "$out/$n.s19" \
+  got=$(printf '%s' "$input" | build/tovcc $check --run --max-cycles 20000000 $opts -o "$out/$n.s19" \
     "examples/$file" 2>"$out/$file.log")
   st=$?
   checked="status $status"

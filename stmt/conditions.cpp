@@ -31,6 +31,10 @@ const char *lookup(const Pair (&t)[N], const char *m) {
   return m;
 }
 
+bool reads_c(const char *m) {
+  return !strcmp(m, "HI") || !strcmp(m, "LS") || !strcmp(m, "CC") || !strcmp(m, "CS");
+}
+
 }  // namespace
 
 const char *rexinv(const char *m) { return lookup(exchanged, m); }
@@ -63,6 +67,7 @@ void rexpr(int tree, int label, const char *m) {
     // the operands' own operators keep their count: their values are used (the byte
     // forms of the comparison's subtraction are told apart by flagsub instead)
     sbf = 0;
+    sub_flags_older = false;
     i16 saved_sub = flagsub;
     if (charchk(left) != 0 && charchk(right) == 0) {
       flagsub = list3(N_SUB, right, left);
@@ -79,6 +84,12 @@ void rexpr(int tree, int label, const char *m) {
     flagsub = saved_sub;
     // an 8-bit subtraction compares two values of 0..255: only the unsigned tests hold
     if (sbf) m = lookup(unsigned_of, m);
+    // N and Z left by older code tell of the value, but C and V are not about it
+    if (sub_flags_older && (reads_c(m) || (!v_clear && !sbf))) {
+      if (sbf || aflg == 0) outf("\tTSTB\n");
+      else outf("\tSUBD\t#%u\n", 0u);
+      flags_nz_d_v0();
+    }
   } else {
     t = gexpr(5300, list3(N_BREQ, left, right), R_D);
   }
@@ -160,7 +171,7 @@ void bexpr(int tree, int p, int label) {
       if (debug == 0) outf(";* REX debug %d \n", D(p));
       if (zflg != F_NZ_D) {
         setdfg();
-        flags_nz_d();
+        flags_nz_d_v0();
       }
       jcond(label, p, 0);
   }

@@ -442,7 +442,7 @@ void abandon(i16 heapmark) {
 void return2() {
   if (pxsh >= 0) {
     while (pxsh > 0) ins(1011);
-    x_frame(lsize);
+    x_said_frame();
   }
   jmp(Return);
 }

@@ -66,7 +66,7 @@ TEST(Helpers, AddToX) {
     EXPECT_EQ(g.take(), c.want) << c.n << " " << c.keepd;
     EXPECT_EQ(bflg, c.bafter) << c.n;
     EXPECT_EQ(xlife, 1);
-    EXPECT_EQ(zflg, -1);
+    EXPECT_EQ(zflg, F_NONE) << "moving X leaves N and Z telling nothing of D";
   }
 }
 

@@ -3,7 +3,7 @@
 // for its blocks of instruction lines, in order.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 
 #include "declrun.h"
 
@@ -26,7 +26,13 @@ std::string code_of(const std::string &src) {
     if (e == std::string::npos) break;
     line = src.substr(i, e - i);
     if (line.empty() || line[0] == ';') continue;
-    code += std::regex_replace(line, std::regex("L[0-9]+"), "L#") + "\n";
+    for (size_t k = 0; k < line.size(); k++) {
+      bool label = line[k] == 'L' && k + 1 < line.size() && isdigit(static_cast<unsigned char>(line[k + 1]));
+      code += label ? "L#" : std::string(1, line[k]);
+      if (label)
+        while (k + 1 < line.size() && isdigit(static_cast<unsigned char>(line[k + 1]))) k++;
+    }
+    code += "\n";
   }
   return code;
 }

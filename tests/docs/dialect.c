@@ -7,10 +7,19 @@ int t[3][4];
 char cs[10];
 int is[10];
 struct a { int x; char y; } sa;
+int got;
+
+keep(v)
+int v;
+{
+	got = v;
+	return v;
+}
 
 main()
 {
-	int k, j, ci;
+	int k, j, ci, m;
+	char c3, c8;
 
 	/* 1: sizeof gives 1 for char and 2 for everything else */
 	if (sizeof(c) != 1 || sizeof(char) != 1 || sizeof(i) != 2 || sizeof(cs) != 2)
@@ -61,5 +70,29 @@ main()
 	/* 11: int comparison is signed */
 	if (i > 1)
 		return 11;
+	/* 12: a negated small constant keeps the char type: -1 < 1 is false */
+	if (-1 < 1)
+		return 12;
+	m = -1;
+	if (!(m < 1))
+		return 12;
+	/* 13: int >> unsigned shifts in zeros */
+	k = -16;
+	u = 1;
+	if ((k >> u) != 32760)
+		return 13;
+	/* 14: the difference of two pointers is divided unsigned */
+	if (&is[0] - &is[3] != 32765)
+		return 14;
+	/* 15: a char subtraction stored is -5, passed in a call statement 251 */
+	c3 = 3;
+	c8 = 8;
+	k = c3 - c8;
+	if (k != 0 - 5)
+		return 15;
+	keep(c3 - c8);
+	m = 251;
+	if (got != m)
+		return 15;
 	return 0;
 }

@@ -84,6 +84,7 @@ std::vector<Token> tokens(const std::string &s) {
 struct Texts {
   std::set<std::string> all;       // every string literal
   std::set<std::string> messages;  // the literals that are messages
+  std::set<std::string> errors;    // of which those reported as errors (error(), Terror())
 };
 
 bool has(const std::vector<Token> &stmt, const std::set<std::string> &names) {
@@ -108,6 +109,7 @@ void scan(const std::string &text, Texts &t) {
                     std::any_of(k.text.begin(), k.text.end(), [](char ch) { return isalpha(ch); });
       if (k.text.size() < 3 || k.text[0] == ';') continue;
       if (report || stream || framed) t.messages.insert(k.text);
+      if (report || (framed && !stream)) t.errors.insert(k.text);
     }
   };
   for (const Token &k : tokens(text)) {
@@ -205,6 +207,63 @@ TEST(Messages, EveryEntryOfTheCatalogueIsAProgramText) {
                                     << " never prints";
     }
   }
+}
+
+// The headings of the catalogue by section with the text of their "Hint:" line, ""
+// when the entry has none.
+std::map<std::string, std::map<std::string, std::string>> hints() {
+  std::map<std::string, std::map<std::string, std::string>> out;
+  std::istringstream in(slurp(fs::path(TOV_SOURCE_DIR) / "docs/messages.md"));
+  std::string line, section, entry;
+  while (std::getline(in, line)) {
+    if (line.rfind("## ", 0) == 0) {
+      section = line.substr(3);
+      section = section.substr(0, section.find(' '));
+      entry.clear();
+    } else if (line.rfind("#### `\"", 0) == 0) {
+      size_t e = line.rfind("\"`");
+      entry = e > 6 ? line.substr(7, e - 7) : "";
+      if (!entry.empty()) out[section][entry];
+    } else if (!entry.empty() && line.rfind("Hint: ", 0) == 0) {
+      std::string &h = out[section][entry];
+      EXPECT_TRUE(h.empty()) << "\"" << entry << "\" has two hints";
+      h = line.substr(6);
+    }
+  }
+  return out;
+}
+
+// tovcc prints each compiler error with the hint of its entry: every error has one.
+// "End " is handed to the error routine only to mark the end of the file, never shown.
+TEST(Messages, EveryErrorHasAHint) {
+  auto h = hints();
+  Texts t = program(kPrograms[0].dirs);
+  int errors = 0;
+  for (const auto &[entry, hint] : h["tovik"]) {
+    if (!t.errors.count(entry) || entry == "End ") continue;
+    errors++;
+    EXPECT_FALSE(hint.empty()) << "the error \"" << entry << "\" has no Hint: line";
+  }
+  EXPECT_GT(errors, 80);
+  for (const char *section : {"tovasm", "tovcc"}) {
+    ASSERT_FALSE(h[section].empty()) << "no entries under ## " << section;
+    for (const auto &[entry, hint] : h[section])
+      EXPECT_FALSE(hint.empty()) << "\"" << entry << "\" under ## " << section << " has no hint";
+  }
+}
+
+// Every message text of tovcc's own is an entry of the catalogue's tovcc section, and
+// every entry there is one of its texts.
+TEST(Messages, TovccTextsAreTheCatalogueEntries) {
+  std::set<std::string> texts;
+  std::vector<Token> toks = tokens(slurp(fs::path(TOV_SOURCE_DIR) / "tools/cc/texts.h"));
+  for (const Token &k : toks)
+    if (k.kind == Token::String) texts.insert(k.text);
+  EXPECT_GE(texts.size(), 9u);
+  auto h = hints();
+  std::set<std::string> entries;
+  for (const auto &[entry, hint] : h["tovcc"]) entries.insert(entry);
+  EXPECT_EQ(texts, entries);
 }
 
 }  // namespace

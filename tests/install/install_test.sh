@@ -55,6 +55,8 @@ done
 lib=$prefix/share/tovik
 [ -f "$lib/630X.LIB" ] && [ -f "$lib/crt0.src" ] || fail "run-time library not in share/tovik"
 [ -f "$prefix/share/doc/tovik/getting-started.md" ] || fail "docs not installed"
+empty=$(find "$prefix" -type d -empty)
+[ -z "$empty" ] || fail "empty folders installed: $empty"
 
 # tovcc links the installed library, not the one of the tree it was built from.
 mkdir -p "$home/ex" && cd "$home/ex"

@@ -1,5 +1,7 @@
 #include "diag.h"
 
+#include "hints.h"
+
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -33,30 +35,41 @@ std::string include_name(const std::string &text, bool &quoted) {
   return e == std::string::npos ? "" : text.substr(q + 1, e - q - 1);
 }
 
-// Where tovik finds an included file: "name" in ipath, then beside where it runs;
-// <name> only beside where it runs. Empty when neither exists.
+struct Folders {
+  std::vector<std::string> dirs, shown;  // where "name" is looked for first, in order
+};
+
+// Where tovik finds an included file: "name" in the include folders, then beside where
+// it runs; <name> only beside where it runs. shown is the path as the user knows it.
+// Empty when none exists.
 std::string resolve(const std::string &name, bool quoted, const std::string &cwd,
-                    const std::string &ipath) {
+                    const Folders &f, std::string &shown) {
   std::error_code ec;
-  if (quoted && !ipath.empty() && fs::is_regular_file(fs::path(ipath) / name, ec))
-    return (fs::path(ipath) / name).string();
+  if (quoted)
+    for (size_t k = 0; k < f.dirs.size(); k++)
+      if (fs::is_regular_file(fs::path(f.dirs[k]) / name, ec)) {
+        shown = (fs::path(f.shown[k]) / name).lexically_normal().string();
+        return (fs::path(f.dirs[k]) / name).string();
+      }
   fs::path local = cwd == "." ? fs::path(name) : (fs::path(cwd) / name).lexically_normal();
+  shown = local.string();
   return fs::is_regular_file(local, ec) ? local.string() : "";
 }
 
 // The #include lines of a file and, where they open a file, of that file in turn, in the
 // order tovik reads them.
-void include_lines(const std::string &path, const std::string &cwd, const std::string &ipath,
-                   int depth, std::vector<IncludeLine> &out) {
+void include_lines(const std::string &path, const std::string &as, const std::string &cwd,
+                   const Folders &f, int depth, std::vector<IncludeLine> &out) {
   std::ifstream in(path, std::ios::binary);
   std::string text;
   for (int n = 1; std::getline(in, text); n++) {
     bool quoted = false;
     std::string name = include_name(text, quoted);
     if (name.empty()) continue;
-    out.push_back({path, n, name});
-    std::string found = depth + 1 < kMaxDepth ? resolve(name, quoted, cwd, ipath) : "";
-    if (!found.empty()) include_lines(found, cwd, ipath, depth + 1, out);
+    out.push_back({as, n, name});
+    std::string shown;
+    std::string found = depth + 1 < kMaxDepth ? resolve(name, quoted, cwd, f, shown) : "";
+    if (!found.empty()) include_lines(found, shown, cwd, f, depth + 1, out);
   }
 }
 
@@ -78,32 +91,41 @@ std::string trim(const std::string &s) {
 }  // namespace
 
 CompilerReport compiler_report(const std::string &messages, const std::string &src,
-                               const std::string &cwd, const std::string &ipath) {
+                               const std::string &cwd, const std::vector<std::string> &include_dirs,
+                               const std::vector<std::string> &include_shown) {
   CompilerReport r;
+  Folders folders{include_dirs, include_shown};
+  if (include_dirs.empty())
+    if (const char *env = std::getenv("INCLUDE"); env && *env) folders = {{env}, {env}};
   std::vector<IncludeLine> includes;
   bool scanned = false;
   size_t next = 0;  // includes before this one have been matched to a message
   std::istringstream in(messages);
   std::string line;
+  static const std::string kError = "ERROR ", kInLine = "in line ", kOpen = "Open failed ",
+                           kEnded = "Many Errors so Good_bye !! ";
   while (std::getline(in, line)) {
-    r.text += line + "\n";
-    static const std::string kError = "ERROR ", kInLine = "in line ", kOpen = "Open failed ";
+    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.compare(0, kError.size(), kError) == 0) {
       // "ERROR message in line N"; a message may hold newlines of its own
       std::string msg = line.substr(kError.size());
-      for (int k = 0; k < kMaxLines && !ends_with_line(msg) && std::getline(in, line); k++) {
-        r.text += line + "\n";
+      for (int k = 0; k < kMaxLines && !ends_with_line(msg) && std::getline(in, line); k++)
         msg += " " + line;
-      }
       size_t at = msg.rfind(kInLine);
       std::string n = at == std::string::npos ? "0" : trim(msg.substr(at + kInLine.size()));
-      r.text += src + ":" + n + ": error: " + trim(msg.substr(0, at)) + "\n";
+      std::string text = trim(msg.substr(0, at));
+      r.text += src + ":" + n + ": error: " + text + "\n" + hint_line(hint_for("tovik", text));
       r.errors++;
+    } else if (line.compare(0, kEnded.size(), kEnded) == 0) {
+      // after errors it follows from them; alone, the source ended inside a function
+      if (r.errors == 0) r.ended_inside = true;
+    } else if (trim(line).empty()) {
+      continue;
     } else if (line.compare(0, kOpen.size(), kOpen) == 0) {
       std::string name = line.substr(kOpen.size());
       if (!scanned) {
         // the main file as tovik opens it: the source path seen from where tovik ran
-        include_lines(src, cwd, ipath, 0, includes);
+        include_lines(src, src, cwd, folders, 0, includes);
         scanned = true;
       }
       std::string where = src + ":0";
@@ -113,9 +135,12 @@ CompilerReport compiler_report(const std::string &messages, const std::string &s
         next = k + 1;
         break;
       }
-      r.text += where + ": error: cannot open include file " + name + "\n";
+      r.text += where + ": error: cannot open include file " + name + "\n" +
+                hint_line(hint_for("tovik", line));
       r.errors++;
       r.missing++;
+    } else {
+      r.text += line + "\n";
     }
   }
   return r;

@@ -11,14 +11,17 @@ struct CompilerReport {
   std::string text;   // the messages to show
   int errors = 0;     // errors found in them, those tovik does not count included
   int missing = 0;    // of which include files that could not be opened
+  bool ended_inside = false;  // the source ended inside a function or declaration, no error before
 };
 
-// The text tovik wrote to its error file for the source src (the path as the user gave
-// it): every line as it is, each error followed by "src:LINE: error: message", and each
-// include file tovik could not open reported as an error at the #include line that names
-// it. cwd is the folder tovik ran in, ipath its include folder.
+// What tovik wrote for the source src (the path as the user gave it), each error once:
+// as "src:LINE: error: message" and its hint line, each include file tovik could not
+// open as an error at the #include line that names it; its other lines as they are, the
+// empty ones left out. cwd is the folder tovik ran in, include_dirs the -I folders in
+// order (include_shown as the user wrote them; with none, $INCLUDE).
 CompilerReport compiler_report(const std::string &messages, const std::string &src,
-                               const std::string &cwd, const std::string &ipath);
+                               const std::string &cwd, const std::vector<std::string> &include_dirs,
+                               const std::vector<std::string> &include_shown);
 
 // Where each line of a unit given to tovasm comes from, so that its messages name the
 // user's file and line.

@@ -1,6 +1,7 @@
 #include "process.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,8 @@
 namespace fs = std::filesystem;
 
 namespace tovcc {
+
+volatile pid_t running_child = 0;
 
 namespace {
 
@@ -37,6 +40,7 @@ int run_process(const std::vector<std::string> &argv, const std::string &cwd, co
   pid_t pid = fork();
   if (pid < 0) return -1;
   if (pid == 0) {
+    signal(SIGPIPE, SIG_DFL);
     if ((!cwd.empty() && chdir(cwd.c_str()) != 0) || !redirect(0, r.in, O_RDONLY) ||
         !redirect(1, r.out, O_WRONLY | O_CREAT | O_TRUNC) ||
         !redirect(2, r.err, O_WRONLY | O_CREAT | O_TRUNC))
@@ -44,10 +48,15 @@ int run_process(const std::vector<std::string> &argv, const std::string &cwd, co
     execv(args[0], args.data());
     _exit(127);
   }
+  running_child = pid;
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return -1;
+    if (errno != EINTR) {
+      running_child = 0;
+      return -1;
+    }
   }
+  running_child = 0;
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
   return -1;

@@ -1,6 +1,8 @@
 // Starting the other tools of the chain.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -11,6 +13,9 @@ struct Redirect {
   std::string out;  // empty: inherit
   std::string err;  // empty: inherit
 };
+
+// The tool running now, 0 when none: a signal handler passes Ctrl-C on to it.
+extern volatile pid_t running_child;
 
 // Runs argv[0] with the arguments in cwd (empty: the current directory); returns its
 // exit status, 128 + the signal when it was killed, or -1 when it could not be started.

@@ -208,16 +208,18 @@ const std::set<std::string> kDirectives = {"ASEG", "CSEG", "DSEG", "ORG",    "EQ
                                            "GLOBAL", "INCLUDE", "END", "PAGE"};
 const std::set<std::string> kData = {"DB", "DC", ".DBYTE", "DS"};
 
-// An echo of a source line whose text begins with the directive.
-bool echo_of(const std::string &t, const char *directive) {
-  if (t.rfind(";*** ", 0) != 0) return false;
-  size_t tab = t.find('\t', 5);
-  if (tab == std::string::npos) return false;
-  size_t k = tab + 1;
+// An echo of a source line (";*** <tab> number <tab> text") whose text begins with the
+// directive.
+bool echo_of(const std::string &t, const std::string &directive) {
+  if (t.rfind(";*** \t", 0) != 0) return false;
+  size_t k = 6;
   while (k < t.size() && blank(t[k])) k++;
-  return t.compare(k, std::string(directive).size(), directive) == 0 &&
-         (k + std::string(directive).size() == t.size() ||
-          !name_char(t[k + std::string(directive).size()]));
+  while (k < t.size() && std::isdigit(static_cast<unsigned char>(t[k]))) k++;
+  if (k >= t.size() || t[k] != '\t') return false;
+  k++;
+  while (k < t.size() && blank(t[k])) k++;
+  return t.compare(k, directive.size(), directive) == 0 &&
+         (k + directive.size() == t.size() || !name_char(t[k + directive.size()]));
 }
 
 class Pass {

@@ -108,22 +108,22 @@ struct ErrorCase {
 TEST(Lines, FaultyLinesAreReportedWithTheirLine) {
   std::string far(130, 'x');
   const ErrorCase cases[] = {
-      {"\tCSEG\nL1:\n\tDS\t200\n\tBNE\tL1\n", "t.src:4: branch out of range (-202 bytes)"},
-      {"big\tEQU\t300\n\tCSEG\n\tLDAA\t!big\n", "t.src:3: direct address $012C is outside the direct page"},
-      {"\tCSEG\n\tLDD\t256,X\n", "t.src:2: index offset 256 is not from 0 to 255"},
-      {"a:\n\tNOP\na:\n", "t.src:3: symbol a is already defined at t.src:1"},
-      {"\tCSEG\n\tLDX\tnowhere\n", "t.src:2: undefined symbol nowhere"},
-      {"\tCSEG\n\tEXTERN\telse\n\tJSR\telse\n", "t.src:3: undefined external symbol else"},
-      {"\tldaa\t#1\n", "t.src:1: unknown mnemonic ldaa (mnemonics are upper case)"},
-      {"\tSTAA\t#1\n", "t.src:1: STAA has no immediate mode"},
-      {"\tCSEG\n\tORG\t$100\n", "t.src:2: ORG is allowed only in ASEG"},
-      {"\tGLOBAL\tnope\n", "t.src:1: GLOBAL symbol nope is not defined"},
-      {"\tINCLUDE\tnone.inc\n", "t.src:1: cannot find INCLUDE file none.inc"},
-      {"1abc\tNOP\n", "t.src:1: a line must begin with a label, a blank, a tab or \";\""},
-      {"\tASEG\n\tORG\t$10\n\tDB\t1\n\tORG\t$10\n\tDB\t2\n", "t.src:5: address $0010 is used twice"},
-      {"\tCSEG\n\tDS\tn\nn\tEQU\t4\n", "t.src:2: DS needs a size from 0 to 65536 known at this point"},
-      {"\tCSEG\n\tCLR\t!d\nd\tEQU\t1\n", "t.src:2: CLR has no direct mode"},
-      {"a\tEQU\tb\nb\tEQU\ta\n\tCSEG\n\tLDX\t#a\n", "t.src:4: EQU a refers to itself"},
+      {"\tCSEG\nL1:\n\tDS\t200\n\tBNE\tL1\n", "t.src:4: error: branch out of range (-202 bytes): zarvo lengthens it (drop --no-opt)"},
+      {"big\tEQU\t300\n\tCSEG\n\tLDAA\t!big\n", "t.src:3: error: direct address $012C is outside the direct page"},
+      {"\tCSEG\n\tLDD\t256,X\n", "t.src:2: error: index offset 256 is not from 0 to 255"},
+      {"a:\n\tNOP\na:\n", "t.src:3: error: symbol a is already defined at t.src:1"},
+      {"\tCSEG\n\tLDX\tnowhere\n", "t.src:2: error: undefined symbol nowhere"},
+      {"\tCSEG\n\tEXTERN\telse\n\tJSR\telse\n", "t.src:3: error: undefined external symbol else"},
+      {"\tldaa\t#1\n", "t.src:1: error: unknown mnemonic ldaa (mnemonics are upper case)"},
+      {"\tSTAA\t#1\n", "t.src:1: error: STAA has no immediate mode"},
+      {"\tCSEG\n\tORG\t$100\n", "t.src:2: error: ORG is allowed only in ASEG"},
+      {"\tGLOBAL\tnope\n", "t.src:1: error: GLOBAL symbol nope is not defined"},
+      {"\tINCLUDE\tnone.inc\n", "t.src:1: error: cannot find INCLUDE file none.inc"},
+      {"1abc\tNOP\n", "t.src:1: error: a line must begin with a label, a blank, a tab or \";\""},
+      {"\tASEG\n\tORG\t$10\n\tDB\t1\n\tORG\t$10\n\tDB\t2\n", "t.src:5: error: address $0010 is used twice"},
+      {"\tCSEG\n\tDS\tn\nn\tEQU\t4\n", "t.src:2: error: DS needs a size from 0 to 65536 known at this point"},
+      {"\tCSEG\n\tCLR\t!d\nd\tEQU\t1\n", "t.src:2: error: CLR has no direct mode"},
+      {"a\tEQU\tb\nb\tEQU\ta\n\tCSEG\n\tLDX\t#a\n", "t.src:4: error: EQU a refers to itself"},
   };
   for (const ErrorCase &c : cases) {
     tovasm::Program p = assemble(c.text);

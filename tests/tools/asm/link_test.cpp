@@ -39,10 +39,10 @@ TEST(Link, NamesAcrossUnits) {
     return tovasm::build({{"a.src", a}, {"b.src", b}}, opt);
   };
   tovasm::Program dup = build2("\tGLOBAL\tx\nx:\n\tNOP\n", "\tGLOBAL\tx\nx:\n\tNOP\n");
-  EXPECT_NE(messages(dup).find("b.src:1: GLOBAL symbol x is also defined in a.src"), std::string::npos)
+  EXPECT_NE(messages(dup).find("b.src:1: error: GLOBAL symbol x is also defined in a.src"), std::string::npos)
       << messages(dup);
   tovasm::Program hidden = build2("y:\n\tNOP\n", "\tEXTERN\ty\n\tJSR\ty\n");
-  EXPECT_NE(messages(hidden).find("b.src:2: undefined external symbol y"), std::string::npos);
+  EXPECT_NE(messages(hidden).find("b.src:2: error: undefined external symbol y"), std::string::npos);
   tovasm::Program clash = build2("\tASEG\n\tORG\t$FFFE\n\t.DBYTE\t0\n", "\tASEG\n\tORG\t$FFFF\n\tDB\t1\n");
   EXPECT_NE(messages(clash).find("address $FFFF is used by a.src and b.src"), std::string::npos)
       << messages(clash);

@@ -79,9 +79,9 @@ TEST_F(NewUser, TovasmRejectsAnOperandOfAnInherentInstruction) {
   struct {
     const char *line, *message;
   } cases[] = {
-      {"\tASLD\t2", "t.src:2: ASLD takes no operand"},
-      {"\tXGDX\t#1", "t.src:2: XGDX takes no operand"},
-      {"\tRTS\tfoo", "t.src:2: RTS takes no operand"},
+      {"\tASLD\t2", "t.src:2: error: ASLD takes no operand"},
+      {"\tXGDX\t#1", "t.src:2: error: XGDX takes no operand"},
+      {"\tRTS\tfoo", "t.src:2: error: RTS takes no operand"},
       {"\tNOP\t;nothing", nullptr},
       {"\tPSHA\t\t; kept", nullptr},
   };
@@ -147,8 +147,9 @@ TEST_F(NewUser, EveryProgramAnswersHelpAndVersion) {
   EXPECT_TRUE(fs::is_empty(dir)) << "no --help.src, --help.tmp or other file";
 }
 
-// tovcc reports each compiler error as file:LINE: error: message after tovik's own
-// text, counts an include file that cannot be opened as an error, and ends non-zero.
+// tovcc reports each compiler error once, as file:LINE: error: message and a hint
+// line, counts an include file that cannot be opened as an error, and ends non-zero;
+// tovik's own form of the error and its banner are not shown.
 TEST_F(NewUser, TovccReportsCompilerErrorsForEditors) {
   put("inc/h.h", "int fromh;\n#include <deep.h>\n");
   struct {
@@ -156,12 +157,10 @@ TEST_F(NewUser, TovccReportsCompilerErrorsForEditors) {
     std::vector<std::string> lines;  // in this order on standard error
   } cases[] = {
       {"int x;\n#include \"nothere.h\"\n",
-       {"Open failed nothere.h\n", "p.c:2: error: cannot open include file nothere.h\n",
-        "tovcc: tovik p.c failed"}},
+       {"p.c:2: error: cannot open include file nothere.h\n  hint: ", "tovcc: tovik p.c failed"}},
       {"#include \"h.h\"\nint y;\n", {"inc/h.h:2: error: cannot open include file deep.h\n"}},
       {"int ok;\nint a[-1];\n",
-       {"ERROR  Array size out of range  in line 2\n", "p.c:2: error: Array size out of range\n",
-        "tovcc: tovik p.c failed (status 1)\n"}},
+       {"p.c:2: error: Array size out of range\n  hint: ", "tovcc: tovik p.c failed (status 1)\n"}},
       {"int z;\n$\n", {"p.c:2: error: Symbol Error"}},
   };
   for (const auto &c : cases) {
@@ -174,6 +173,8 @@ TEST_F(NewUser, TovccReportsCompilerErrorsForEditors) {
       EXPECT_NE(f, std::string::npos) << c.source << "\nmissing in order: " << l << "\n" << r.err;
       if (f != std::string::npos) at = f + l.size();
     }
+    for (const char *raw : {"ERROR ", "Open failed", "Compiler V"})
+      EXPECT_EQ(r.err.find(raw), std::string::npos) << c.source << "\n" << r.err;
     EXPECT_FALSE(fs::exists(dir + "/p.s19")) << c.source;
   }
   put("p.c", "int fine;\n");
@@ -193,11 +194,11 @@ TEST_F(NewUser, TovccShowsToolMessagesBeforeItsSummary) {
   struct {
     const char *args, *message, *summary;
   } cases[] = {
-      {"--no-opt bad.src", "bad.src:4: undefined symbol nowhere\n", "tovasm bad.src failed (status 1)\n"},
-      {"bad.src", "bad.src:4: undefined symbol nowhere\n", "tovasm bad.src failed (status 1)\n"},
-      {"far.src", "far.src:7: undefined symbol nowhere\n", "tovasm far.src failed (status 1)\n"},
-      {"--no-opt u.c far.src", "u.c:2: undefined symbol nothere\n", "tovasm u.c far.src failed"},
-      {"u.c far.src", "u.c:2: undefined symbol nothere\n", "tovasm u.c far.src failed"},
+      {"--no-opt bad.src", "bad.src:4: error: undefined symbol nowhere\n", "tovasm bad.src failed (status 1)\n"},
+      {"bad.src", "bad.src:4: error: undefined symbol nowhere\n", "tovasm bad.src failed (status 1)\n"},
+      {"far.src", "far.src:7: error: undefined symbol nowhere\n", "tovasm far.src failed (status 1)\n"},
+      {"--no-opt u.c far.src", "u.c:2: error: undefined symbol nothere\n", "tovasm u.c far.src failed"},
+      {"u.c far.src", "u.c:2: error: undefined symbol nothere\n", "tovasm u.c far.src failed"},
   };
   for (const auto &c : cases) {
     testrun::Outcome r = run("tovcc", c.args);

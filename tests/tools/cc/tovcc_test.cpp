@@ -81,7 +81,7 @@ TEST_F(Tovcc, MessagesNameTheUsersFile) {
   put("bad.src", "\tCSEG\n\tGLOBAL\t_main\n_main:\n\tJMP\tnowhere\n");
   std::string err;
   EXPECT_EQ(tovcc("--no-opt bad.src", nullptr, &err), 1);
-  EXPECT_NE(err.find("bad.src:4: undefined symbol nowhere"), std::string::npos) << err;
+  EXPECT_NE(err.find("bad.src:4: error: undefined symbol nowhere"), std::string::npos) << err;
   EXPECT_EQ(tovcc("--no-opt missing.src", nullptr, &err), 1);
   EXPECT_NE(err.find("cannot find missing.src"), std::string::npos) << err;
   EXPECT_EQ(tovcc("--no-opt p.txt", nullptr, &err), 1);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
@@ -17,9 +18,19 @@ std::string temp_path(const std::string& name) {
   return testing::TempDir() + "tovsim_cli_" + std::to_string(getpid()) + "_" + name;
 }
 
+// The files a test wrote, removed when its process ends.
+struct Written {
+  std::vector<std::string> paths;
+  ~Written() {
+    for (const std::string& p : paths) std::remove(p.c_str());
+  }
+};
+Written written;
+
 std::string write_temp(const std::string& name, const std::string& text) {
   std::string path = temp_path(name);
   testrun::spit(path, text);
+  written.paths.push_back(path);
   return path;
 }
 
