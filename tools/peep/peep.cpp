@@ -201,6 +201,8 @@ struct Line {
   bool in_asm = false;
   bool removed = false, changed = false;
   int node = -1;
+  unsigned seed = 0;               // registers and flags a rewrite changed after this line
+  std::vector<std::string> after;  // lines a rewrite puts after this one
 };
 
 const std::set<std::string> kDirectives = {"ASEG", "CSEG", "DSEG", "ORG",    "EQU",
@@ -239,12 +241,13 @@ class Pass {
   std::vector<unsigned> live_out;
   std::vector<bool> frame_x;   // X is a copy of the stack pointer before the node
   std::map<std::string, int> label_node;  // code label -> first node after it (-1: none)
-  std::set<std::string> code_labels, data_labels, open_labels;
+  std::set<std::string> code_labels, data_labels, open_labels, all_labels;
   std::vector<bool> touched;
-  std::vector<unsigned> seed;  // registers changed after a node
+  int made_labels = 0;
   Result res;
 
   void read(const std::string &text);
+  void insert();
   void build();
   void liveness();
   void frames();
@@ -277,55 +280,81 @@ class Pass {
   void count(const char *what) { res.applied[what]++; }
 };
 
+Line parse(const std::string &text, int &seg, bool &in_asm) {
+  Line l;
+  l.text = text;
+  const std::string &t = l.text;
+  if (echo_of(t, "#asm")) in_asm = true;
+  if (echo_of(t, "#endasm")) in_asm = false;
+  l.in_asm = in_asm;
+  if (t.rfind(";@", 0) == 0) {
+    l.kind = Line::BELIEF;
+  } else if (t.empty() || !(label_start(t[0]) || blank(t[0]))) {
+    l.kind = Line::OTHER;
+  } else {
+    size_t i = 0;
+    if (label_start(t[0])) {
+      while (i < t.size() && !blank(t[i])) i++;
+      l.label = t.substr(0, i);
+      if (!l.label.empty() && l.label.back() == ':') l.label.pop_back();
+    }
+    while (i < t.size() && blank(t[i])) i++;
+    size_t m0 = i;
+    while (i < t.size() && !blank(t[i])) i++;
+    l.mn = t.substr(m0, i - m0);
+    while (i < t.size() && blank(t[i])) i++;
+    size_t o0 = i;
+    while (i < t.size() && !blank(t[i])) i++;
+    l.opd = t.substr(o0, i - o0);
+    if (!l.mn.empty() && l.mn[0] == ';') l.mn.clear(), l.opd.clear();
+    if (kDirectives.count(l.mn)) {
+      if (l.mn == "CSEG") seg = 0;
+      if (l.mn == "DSEG") seg = 1;
+      if (l.mn == "ASEG") seg = 2;
+      // data in the code section is a node that reads everything
+      l.kind = kData.count(l.mn) && seg == 0 ? Line::INSN : Line::DIRECTIVE;
+    } else if (l.label.empty() && l.mn.empty()) {
+      l.kind = Line::OTHER;
+    } else {
+      l.kind = l.label.empty() ? Line::INSN : Line::LABEL;
+    }
+  }
+  l.seg = seg;
+  return l;
+}
+
 void Pass::read(const std::string &text) {
   size_t pos = 0;
   int seg = 0;
   bool in_asm = false;
   while (pos < text.size()) {
     size_t e = text.find('\n', pos);
-    Line l;
-    l.text = text.substr(pos, e == std::string::npos ? std::string::npos : e - pos);
     if (e == std::string::npos) final_newline = false;
+    std::string t = text.substr(pos, e == std::string::npos ? std::string::npos : e - pos);
     pos = e == std::string::npos ? text.size() : e + 1;
-    const std::string &t = l.text;
-    if (echo_of(t, "#asm")) in_asm = true;
-    if (echo_of(t, "#endasm")) in_asm = false;
-    l.in_asm = in_asm;
-    if (t.rfind(";@", 0) == 0) {
-      l.kind = Line::BELIEF;
-    } else if (t.empty() || !(label_start(t[0]) || blank(t[0]))) {
-      l.kind = Line::OTHER;
-    } else {
-      size_t i = 0;
-      if (label_start(t[0])) {
-        while (i < t.size() && !blank(t[i])) i++;
-        l.label = t.substr(0, i);
-        if (!l.label.empty() && l.label.back() == ':') l.label.pop_back();
-      }
-      while (i < t.size() && blank(t[i])) i++;
-      size_t m0 = i;
-      while (i < t.size() && !blank(t[i])) i++;
-      l.mn = t.substr(m0, i - m0);
-      while (i < t.size() && blank(t[i])) i++;
-      size_t o0 = i;
-      while (i < t.size() && !blank(t[i])) i++;
-      l.opd = t.substr(o0, i - o0);
-      if (!l.mn.empty() && l.mn[0] == ';') l.mn.clear(), l.opd.clear();
-      if (kDirectives.count(l.mn)) {
-        if (l.mn == "CSEG") seg = 0;
-        if (l.mn == "DSEG") seg = 1;
-        if (l.mn == "ASEG") seg = 2;
-        // data in the code section is a node that reads everything
-        l.kind = kData.count(l.mn) && seg == 0 ? Line::INSN : Line::DIRECTIVE;
-      } else if (l.label.empty() && l.mn.empty()) {
-        l.kind = Line::OTHER;
-      } else {
-        l.kind = l.label.empty() ? Line::INSN : Line::LABEL;
-      }
-    }
-    l.seg = seg;
-    lines.push_back(std::move(l));
+    lines.push_back(parse(t, seg, in_asm));
   }
+}
+
+// The lines rewrites put after others become lines of the text.
+void Pass::insert() {
+  bool any = false;
+  for (const Line &l : lines) any |= !l.after.empty();
+  if (!any) return;
+  std::vector<Line> out;
+  for (Line &l : lines) {
+    std::vector<std::string> more = std::move(l.after);
+    l.after.clear();
+    int seg = l.seg;
+    bool in_asm = l.in_asm;
+    out.push_back(std::move(l));
+    for (const std::string &t : more) {
+      Line n = parse(t, seg, in_asm);
+      n.changed = false;
+      out.push_back(std::move(n));
+    }
+  }
+  lines = std::move(out);
 }
 
 void Pass::build() {
@@ -335,6 +364,9 @@ void Pass::build() {
   code_labels.clear();
   data_labels.clear();
   open_labels.clear();
+  all_labels.clear();
+  for (const Line &l : lines)
+    if (!l.label.empty()) all_labels.insert(l.label);
   std::vector<std::string> pending;  // code labels waiting for their node
   bool pending_open = true;          // the first node of the file is entered from outside
   open_entry.clear();
@@ -515,7 +547,7 @@ bool Pass::sweep() {
         opd(r[2]) == "__SET__" && !(live_out[r[2]] & (RB | FC)) && opd(i)[0] == '#') {
       remove(r[1]);
       remove(r[2]);
-      seed[r[2]] |= RB | FC;
+      lines[node_line[r[2]]].seed |= RB | FC;
       count("and-set");
       any = true;
       continue;
@@ -560,7 +592,7 @@ bool Pass::sweep() {
         remove(r[1]);
         change(r[2], "LDD", opd(r[2]));
         change(r[3], to, opd(r[3]));
-        seed[r[2]] |= RD | FALL;
+        lines[node_line[r[2]]].seed |= RD | FALL;
         count("negated-compare");
         any = true;
         continue;
@@ -606,7 +638,7 @@ bool Pass::sweep() {
         remove(r[7 + k]);
         if (br >= 0) {
           change(br, branch_to, opd(br));
-          seed[r[4]] |= RD | FALL;
+          lines[node_line[r[4]]].seed |= RD | FALL;
         }
         count(op1 == "SUBD" ? "swapped-compare" : "pushed-operand");
         any = true;
@@ -619,8 +651,59 @@ bool Pass::sweep() {
       const bool removable = s.pure || (s.reads_mem && safe_mem(i));
       if (removable && s.def && !(s.def & RX) && !(s.def & live_out[i])) {
         remove(i);
-        seed[i] |= s.def;
+        lines[node_line[i]].seed |= s.def;
         count("dead");
+        any = true;
+        continue;
+      }
+    }
+    // for speed: the jump back to a loop's test becomes a copy of the test whose branch
+    // goes back into the body; the jump is gone from every turn of the loop
+    if (!opt.size && (m == "JMP" || m == "BRA") && code_labels.count(opd(i)) &&
+        made_labels < 200) {
+      auto h = label_node.find(opd(i));
+      const int head = h == label_node.end() ? -1 : h->second;
+      std::vector<int> test;
+      bool ok = head >= 0 && head < i;
+      for (int j = head; ok && j >= 0 && test.size() < 8; j = next_node(j)) {
+        if (j == i || !usable(j) || (!test.empty() && !plain_between(test.back(), j))) {
+          ok = false;
+          break;
+        }
+        test.push_back(j);
+        if (is_cond(mn(j))) break;
+        if (sems[j].flow != F_NEXT || sems[j].use == ALL) ok = false;
+      }
+      ok = ok && !test.empty() && is_cond(mn(test.back()));
+      const int c = ok ? test.back() : -1;
+      const int after = next_node(i);
+      if (ok) {  // the loop's exit is the label right after the jump; the body is not empty
+        auto x = label_node.find(opd(c));
+        ok = after >= 0 && x != label_node.end() && x->second == after && next_node(c) != i;
+      }
+      for (int k = ok ? node_line[i] + 1 : 0; ok && k < node_line[after]; k++) {
+        const Line &l = lines[k];
+        if (l.removed || l.kind == Line::BELIEF || l.kind == Line::OTHER) continue;
+        if (l.kind == Line::LABEL && l.mn.empty()) continue;
+        if (l.kind == Line::DIRECTIVE && l.mn == "EXTERN" && l.label.empty()) continue;
+        ok = false;
+      }
+      if (ok) {
+        std::string name;
+        do name = "Lpeep" + std::to_string(++made_labels);
+        while (all_labels.count(name) || open_labels.count(name));
+        all_labels.insert(name);
+        lines[node_line[c]].after.push_back(name + ":");
+        Line &jl = lines[node_line[i]];
+        for (int j : test) {
+          const Line &t = lines[node_line[j]];
+          if (j == c) jl.after.push_back("\t" + inverse(t.mn) + "\t" + name);
+          else if (!t.changed) jl.after.push_back(t.text);
+          else jl.after.push_back("\t" + t.mn + (t.opd.empty() ? "" : "\t" + t.opd));
+          touched[j] = true;
+        }
+        remove(i);
+        count("loop-test-at-bottom");
         any = true;
         continue;
       }
@@ -662,8 +745,8 @@ void Pass::beliefs() {
       for (int p : pred[k]) t |= out[p];
       const Line &l = lines[node_line[k]];
       const Sem s = l.removed ? Sem{} : sems[k];
-      unsigned o = (t & ~s.def) | ((s.use & t) ? s.def : 0) | seed[k];
-      if (s.flow == F_CALL) o = t | seed[k];
+      unsigned o = (t & ~s.def) | ((s.use & t) ? s.def : 0) | l.seed;
+      if (s.flow == F_CALL) o = t | l.seed;
       if (t != in[k] || o != out[k]) {
         in[k] = t;
         out[k] = o;
@@ -740,15 +823,15 @@ std::string Pass::write() const {
 
 Result Pass::go() {
   for (int round = 0; round < 8; round++) {
+    insert();
     build();
     liveness();
     frames();
     touched.assign(node_line.size(), false);
-    if (seed.size() < node_line.size()) seed.resize(node_line.size(), 0);
     if (!sweep()) break;
   }
+  insert();
   build();
-  seed.resize(node_line.size(), 0);
   beliefs();
   res.text = write();
   return res;

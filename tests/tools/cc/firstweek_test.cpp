@@ -475,7 +475,8 @@ TEST_F(FirstWeek, CompileOnlyWritesTheOptimizedUnit) {
   ASSERT_EQ(testrun::run(dir + "/ref", kBin + "/tovik p").status, 0);
   std::string plain = read("ref/p.src");
   ASSERT_FALSE(plain.empty());
-  testrun::Outcome z = testrun::run(dir, kBin + "/zarvo", plain);
+  // as tovcc would link it: through the peephole pass and zarvo
+  testrun::Outcome z = testrun::run(dir, kBin + "/zarvo", testrun::run(dir, kBin + "/tovpeep", plain).out);
   for (const char *opt : {"-c", "-S"}) {
     EXPECT_EQ(run("tovcc", std::string(opt) + " p.c").status, 0) << opt;
     EXPECT_EQ(read("p.src"), z.out) << opt;

@@ -158,6 +158,18 @@ TEST(Peep, ABranchToAJumpGoesToItsTargetForSpeedOnly) {
   EXPECT_EQ(tovpeep::run(program(1, 2, body), opt).applied.count("jump-to-jump"), 0u);
 }
 
+TEST(Peep, ALoopsTestIsCopiedToItsBottomForSpeedOnly) {
+  // while (va) { va--; vb += 3; } over the low five bits of a
+  const std::string body =
+      "\tLDD\tva\n\tANDB\t#31\n\tCLRA\n\tSTD\tva\n\tLDD\t#0\n\tSTD\tvb\n"
+      "L3:\n\tLDD\tva\n\tBEQ\tL2\n\tSUBD\t#1\n\tSTD\tva\n\tLDD\tvb\n\tADDD\t#3\n"
+      "\tSTD\tvb\n\tJMP\tL3\nL2:\n\tLDD\tvb\n\tSTD\t$FFD2\nLe:\n\tBRA\tLe\n";
+  check_pairs(body, "loop-test-at-bottom", [](uint16_t a, uint16_t) { return 3 * (a & 31); });
+  tovpeep::Options opt;
+  opt.size = true;
+  EXPECT_EQ(tovpeep::run(program(1, 2, body), opt).applied.count("loop-test-at-bottom"), 0u);
+}
+
 // Where what a rewrite changes is read on, the text stays as it was.
 TEST(Peep, NothingChangesWhereWhatItChangesIsRead) {
   const char *kept[] = {
