@@ -542,6 +542,21 @@ bool Pass::sweep() {
         }
       if (done) continue;
     }
+    // STD m / LDD n / SUBD m / Bcc: D still holds m, so D - n is tested the other way
+    if (m == "STD" && row(i, 4, r) && mn(r[1]) == "LDD" && mn(r[2]) == "SUBD" &&
+        opd(r[2]) == opd(i) && opd(r[1])[0] != '#' && is_cond(mn(r[3])) &&
+        !swapped(mn(r[3])).empty() && safe_mem(i) && !(live_out[r[3]] & (RD | FALL))) {
+      for (int k = node_line[r[1]] + 1; k < node_line[r[2]]; k++)
+        if (lines[k].kind == Line::BELIEF) lines[k].removed = true;
+      const std::string n1 = opd(r[1]);
+      remove(r[1]);
+      change(r[2], "SUBD", n1);
+      change(r[3], swapped(mn(r[3])), opd(r[3]));
+      lines[node_line[r[2]]].seed |= RD | FALL;
+      count("stored-compare");
+      any = true;
+      continue;
+    }
     // ANDA #k / CLRB / STD __SET__: ANDA sets N, Z and V from A as the store did from D.
     if (m == "ANDA" && row(i, 3, r) && mn(r[1]) == "CLRB" && mn(r[2]) == "STD" &&
         opd(r[2]) == "__SET__" && !(live_out[r[2]] & (RB | FC)) && opd(i)[0] == '#') {

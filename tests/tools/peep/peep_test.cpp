@@ -104,6 +104,16 @@ TEST(Peep, APushedRightOperandIsComparedTheOtherWayRound) {
   }
 }
 
+TEST(Peep, AValueJustStoredIsComparedTheOtherWayRound) {
+  // STD vb / LDD va / SUBD vb: va - vb tested, with vb still in D
+  const std::string head = "\tLDD\tvb\n\tSTD\tvb\n\tLDD\tva\n\tSUBD\tvb\n";
+  for (const char *bcc : {"BGT", "BGE", "BLT", "BLE", "BHI", "BCC", "BCS", "BLS", "BEQ", "BNE"}) {
+    SCOPED_TRACE(bcc);
+    check_pairs(head + ends(bcc), "stored-compare",
+                [&](uint16_t a, uint16_t b) { return taken(bcc, a, b); });
+  }
+}
+
 TEST(Peep, APushedOperandOfASumOrABitOperationIsTakenFromItsSlot) {
   struct Case {
     const char *ops;
