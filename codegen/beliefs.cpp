@@ -41,10 +41,10 @@ Snap now() {
   if (bflg >= 0) s.b = bflg;
   if (pxsh >= 0) {
     s.p = true;
-    s.pb = static_cast<i16>(2 * pxsh);
+    s.pb = static_cast<i16>(2 * pxsh + bytes_pushed());
     if (xlife == 0 && !no_x && !x_only_said) {
       s.x = true;
-      s.xk = static_cast<i16>(1 + 2 * pxsh - (lsize - lsave));
+      s.xk = static_cast<i16>(1 + 2 * pxsh + bytes_pushed() - (lsize - lsave));
     }
   }
   // with A known 0 the flags may come from a load of B: its bit 7 is N
@@ -52,6 +52,9 @@ Snap now() {
   s.z = zflg == F_NZ_D && aflg == 0;
   return s;
 }
+
+const char *const directives[] = {"EQU", "EXTERN", "GLOBAL", "DB", ".DBYTE", "DS", "CSEG", "DSEG",
+                                  "ASEG", "ORG", "INCLUDE", "END", "PAGE", nullptr};
 
 // What an instruction changes, by its mnemonic.
 struct Writes {
@@ -72,6 +75,9 @@ char flag_register(const std::string &m) {
                                   "RORB", "COMB", "NEGB", "TSTB", "ADDB", "ADCB", "SUBB", "SBCB",
                                   "ANDB", "ORAB", "EORB", "STAB", "TAB",  nullptr};
   if (among(m, b)) return 'B';
+  // a called function's flags: Z tells of D, N may tell of B alone (a char in an int
+  // function's value)
+  if (m == "JSR") return 'Z';
   return 0;
 }
 
@@ -105,10 +111,27 @@ Writes writes_of(const std::string &m) {
   return w;
 }
 
+}  // namespace
+
+unsigned reg_writes(const char *m, size_t n) {
+  std::string mn(m, n);
+  static const char *const calls[] = {"JSR", "BSR", "SWI", "WAI", nullptr};
+  if (mn.empty() || among(mn, calls) || among(mn, directives)) return 0;
+  Writes w = writes_of(mn);
+  unsigned r = 0;
+  if (w.a) r |= RW_A;
+  if (w.b) r |= RW_B;
+  if (mn == "CLRA") r |= RW_AZERO;
+  if (mn == "CLRB") r |= RW_BZERO;
+  // flags set from D or B stay with a claim about the value; from A, X or memory, not
+  if (w.flags) r |= flag_register(mn) ? RW_FV : RW_F;
+  return r;
+}
+
+namespace {
+
 bool ends_flow(const std::string &m) { return m == "BRA" || m == "JMP" || m == "RTS" || m == "RTI"; }
 
-const char *const directives[] = {"EQU", "EXTERN", "GLOBAL", "DB", ".DBYTE", "DS", "CSEG", "DSEG",
-                                  "ASEG", "ORG", "INCLUDE", "END", "PAGE", nullptr};
 
 enum Kind { OTHER, INSN, LABEL };
 
@@ -132,9 +155,10 @@ void add(std::string &t, const char *item) {
 }
 
 // The belief line due before the code line of mnemonic mn (empty for a label).
-std::string belief(const std::string &mn) {
+// `w`: what the text about to be written changes, every instruction of it (a claim made
+// for after it may have been made before it was written).
+std::string belief(const std::string &mn, Writes w) {
   Snap n = now();
-  Writes w = mn.empty() ? Writes{true, true, true, true, true} : writes_of(mn);
   std::string t;
   char item[32];
   if (base_due) add(t, "base");
@@ -150,7 +174,9 @@ std::string belief(const std::string &mn) {
   if (said && flagreg == 'B') {
     add(t, "NZ=B");
     if (aflg == 0) add(t, "Z=D");
-  } else if (said && n.nz) {
+  } else if (said && flagreg == 'J') {
+    if (aflg == 0) add(t, "Z=D");  // of B or of D, Z tells of both
+  } else if (said && n.nz && flagreg != 'Z') {
     add(t, "NZ=D");
   } else if (said) {
     add(t, "Z=D");
@@ -183,10 +209,28 @@ void beliefs_no_x() { no_x = true; }
 void beliefs_leave() {
   if (!beliefs_on) return;
   if (infunc && due) {
-    std::string t = belief("");
+    regs_settle();  // the point before the epilogue's text
+    std::string t = belief("", Writes{true, true, true, true, true});
     out_text(t.data(), t.size());
   }
   infunc = due = base_due = no_x = false;
+}
+
+// What the instruction lines from `pos` to the end of the collected text change.
+Writes text_writes(size_t pos) {
+  Writes all{false, false, false, false, false};
+  std::string mn;
+  while (pos < out_size()) {
+    const char *l = out_at(pos);
+    const char *e = static_cast<const char *>(memchr(l, '\n', out_size() - pos));
+    size_t len = e ? static_cast<size_t>(e - l) + 1 : out_size() - pos;
+    if (kind_of_line(l, l + len, mn) == INSN) {
+      Writes w = writes_of(mn);
+      all = {all.a || w.a, all.b || w.b, all.x || w.x, all.sp || w.sp, all.flags || w.flags};
+    }
+    pos += len;
+  }
+  return all;
 }
 
 // The text written since `at`: a belief before its first code line when one is due,
@@ -207,7 +251,9 @@ void beliefs_scan(size_t at) {
       // between two labels there is no point of its own: the second one's address is
       // reached by its own jumps too
       if (first && due && !(k == LABEL && last_code == LABEL)) {
-        t = belief(k == INSN ? mn : std::string());
+        Writes all{true, true, true, true, true};
+        if (k == INSN) all = text_writes(pos);
+        t = belief(k == INSN ? mn : std::string(), all);
         base_due = false;
       } else if (k == INSN && is_branch(mn)) {
         t = ";@ cc\n";
@@ -221,6 +267,8 @@ void beliefs_scan(size_t at) {
       last_code = k;
       lastmn = mn;
       if (k == INSN && writes_of(mn).flags) flagreg = flag_register(mn);
+      // the ways into a label may bring flags of D or of B: which, is not known
+      if (k == LABEL) flagreg = 'J';
     }
     pos += len;
   }

@@ -224,6 +224,14 @@ bool echo_of(const std::string &t, const std::string &directive) {
          (k + directive.size() == t.size() || !name_char(t[k + directive.size()]));
 }
 
+// What a node of the flow graph does: nothing once removed; data, an instruction after
+// a label on its line and #asm text read everything.
+Sem node_sem(const Line &l) {
+  if (l.removed) return Sem{0, 0, F_NEXT, false};
+  if (kData.count(l.mn) || l.kind == Line::LABEL || l.in_asm) return Sem{ALL, 0, F_NEXT};
+  return sem_of(l.mn, l.opd);
+}
+
 class Pass {
  public:
   Pass(const std::string &text, const Options &opt) : opt(opt) { read(text); }
@@ -383,9 +391,7 @@ void Pass::build() {
     l.node = static_cast<int>(node_line.size());
     for (const std::string &p : pending) label_node[p] = l.node;
     node_line.push_back(static_cast<int>(k));
-    Sem s = l.removed ? Sem{0, 0, F_NEXT, false} : sem_of(l.mn, l.opd);
-    if (kData.count(l.mn) || l.kind == Line::LABEL || l.in_asm) s = Sem{ALL, 0, F_NEXT};
-    sems.push_back(s);
+    sems.push_back(node_sem(l));
     open_entry.push_back(pending_open);
     pending.clear();
     pending_open = false;
@@ -759,7 +765,7 @@ void Pass::beliefs() {
       unsigned t = 0;
       for (int p : pred[k]) t |= out[p];
       const Line &l = lines[node_line[k]];
-      const Sem s = l.removed ? Sem{} : sems[k];
+      const Sem s = node_sem(l);  // as the line reads now
       unsigned o = (t & ~s.def) | ((s.use & t) ? s.def : 0) | l.seed;
       if (s.flow == F_CALL) o = t | l.seed;
       if (t != in[k] || o != out[k]) {
@@ -837,17 +843,21 @@ std::string Pass::write() const {
 }
 
 Result Pass::go() {
+  // Each round's changed values are followed through the flow graph the round's
+  // rewrites were proved on (a branch a rewrite turns around leads the same values the
+  // same way), and the belief items they reach are dropped before the next round.
   for (int round = 0; round < 8; round++) {
     insert();
     build();
     liveness();
     frames();
     touched.assign(node_line.size(), false);
-    if (!sweep()) break;
+    const bool any = sweep();
+    beliefs();
+    for (Line &l : lines) l.seed = 0;
+    if (!any) break;
   }
   insert();
-  build();
-  beliefs();
   res.text = write();
   return res;
 }

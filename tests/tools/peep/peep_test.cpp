@@ -222,6 +222,17 @@ TEST(Peep, BeliefsAboutWhatARewriteChangedAreDropped) {
       ";@ X=S+1 P=0\n\tLDD\t#5\n;@ A=0 B=5 X=S+1 P=0 NZ=D\n\tSTD\t$FFD2\nL1:\n;@ P=0\n"
       "\tLDD\t#1\n;@ A=0 B=1 P=0\n\tSTD\t$FFD2\nL9:\n\tBRA\tL9\n\tEND\n";
   EXPECT_EQ(r.text, want);
+  // A load removed as dead, then the branch over the jump after it turned around: the
+  // value the load gave no longer reaches the join, whose belief about it goes.
+  const std::string join =
+      "\tCSEG\ngo:\n\tTSX\n\tTSTA\n;@ X=S+1 cc\n\tBEQ\tL67\n;@ X=S+1\n\tLDAA\t#0\n"
+      ";@ A=0 X=S+1\n\tBRA\tL68\nL67:\n\tLDD\t#1\nL68:\n;@ A=0 X=S+1\n\tANDB\t#3\n"
+      "\tLDAA\t#7\n\tSTD\t$FFD2\nL9:\n\tBRA\tL9\n";
+  tovpeep::Result j = tovpeep::run(join, {});
+  EXPECT_EQ(j.applied["dead"], 1);
+  EXPECT_EQ(j.applied["branch-over-jump"], 1);
+  EXPECT_EQ(j.text, "\tCSEG\ngo:\n\tTSX\n\tTSTA\n;@ X=S+1 cc\n\tBNE\tL68\nL67:\n\tLDD\t#1\n"
+                    "L68:\n;@ X=S+1\n\tANDB\t#3\n\tLDAA\t#7\n\tSTD\t$FFD2\nL9:\n\tBRA\tL9\n");
   // with nothing to rewrite, every line stays as it was
   const std::string plain = "\tCSEG\ngo:\n\tTSX\n;@ base X=S+1 P=0\n\tLDD\t2,X\n"
                             ";@ X=S+1 P=0 NZ=D cc\n\tBGT\tL9\n\tSTD\t$FFD2\nL9:\n\tRTS\n";
