@@ -815,6 +815,7 @@ void Pass::beliefs() {
         else if (item.rfind("X=", 0) == 0) about = RX;
         else if (item == "NZ=D") about = FN | FZ | RD;
         else if (item == "NZ=B") about = FN | FZ | RB;
+        else if (item == "Z=D") about = FZ | RD;
         else if (item.rfind("L=", 0) == 0) about = RX;
         keep = !(taint & about);
         if (item.rfind("L=", 0) == 0 && next_changed) keep = false;
