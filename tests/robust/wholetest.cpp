@@ -60,6 +60,7 @@ std::string run_ways(const Scratch &s, const std::string &source, int *skipped) 
 
 // What kind of fault the runs showed: the register of a false belief, or a wrong status.
 std::string signature(const std::string &faults) {
+  if (faults.find(": error: ") != std::string::npos) return "compile";
   size_t b = faults.find("false belief at ");
   if (b == std::string::npos) return faults.empty() ? "" : "status";
   size_t c = faults.find("): ", b), e = faults.find('=', c);
