@@ -2,6 +2,8 @@
 // address may be handed back to the caller as a displacement instead of being added.
 #include "driver/tovik.h"
 
+bool sub_flags_older;
+
 namespace {
 
 int loff(int t) { return cadr(t) + lsize; }
@@ -24,14 +26,14 @@ i16 add_tail(int t, int reg) {
     case R_X:
       if (t != 0) outf("\tADDD\t#%u\n", U(t));
       outf("\tXGDX\n");
-      aflg = bflg = -1;
-      zflg = 0;
+      forget_ab();
+      flags_lost();
       regmgr(RM_UKIL, 1042);
       return 0;
     case R_XDISP:
       outf("\tXGDX\n");
-      aflg = bflg = -1;
-      zflg = 0;
+      forget_ab();
+      flags_lost();
       regmgr(RM_UKIL, 1043);
       return static_cast<i16>(t);
     case R_DDISP:
@@ -39,8 +41,8 @@ i16 add_tail(int t, int reg) {
     default:
       if (t != 0) {
         outf("\tADDD\t#%u\n", U(t));
-        aflg = bflg = -1;
-        zflg = -1;
+        forget_ab();
+        flags_nz_d();
       }
       return 0;
   }
@@ -51,8 +53,8 @@ void add_high(int s) {
   int hi = (U(s) >> 8) & 255;
   if (hi == 1) outf("\tINCA\n");
   else outf("\tADDA\t#%u\n", U(hi));
-  if (aflg >= 0) aflg = static_cast<i16>((aflg + hi) & 255);
-  zflg = 0;
+  if (aflg >= 0) set_a((aflg + hi) & 255);
+  flags_lost();
 }
 
 i16 add_const(int left, int n, int reg) {
@@ -68,13 +70,13 @@ i16 add_const(int left, int n, int reg) {
       regmgr(RM_UKIL, 1044);
     }
     setcfg();
-    zflg = 0;
+    flags_lost();
     return 0;
   }
   int o = gexpr(1102, left, R_DDISP);
   int s = static_cast<i16>(n + o);
   if (s == 0) {
-  } else if (reg == R_DDISP && s < 256) {
+  } else if (reg == R_DDISP && s >= 0 && s < 256) {
     setcfg();
     return static_cast<i16>(s);
   } else if ((s & 255) == 0) {
@@ -82,7 +84,7 @@ i16 add_const(int left, int n, int reg) {
   } else {
     outf("\tADDD\t#%u\n", U(s));
     abupd(s, N_ADD);
-    zflg = -1;
+    flags_nz_d();
   }
   setcfg();
   return 0;
@@ -110,13 +112,16 @@ i16 two_register(int left, int right, int reg) {
   int b = gexpr(1103, left, R_XDISP);
   if (debug == 0) outf(";* ADD_ %d \n", D(car(right)));
   if (xlife == 0) {
+    // b is relative to the frame copy of this bias; the copy used may be taken again
+    int bias = lsize;
     regmgr(RM_HOLD, 1104);
     b += gexpr(1105, right, R_DDISP);
     regmgr(RM_HREL, 1106);
     if (aflg == 0 && xlife == 0 && xreg(reg)) {
+      b += lsize - bias;
       outf("\tABX\n");
       regmgr(RM_UKIL, 1107);
-      zflg = 0;
+      flags_lost();
       if (reg == R_X) {
         addxi(b, 0);
         b = 0;
@@ -124,6 +129,7 @@ i16 two_register(int left, int right, int reg) {
       return static_cast<i16>(b);
     }
     regmgr(RM_UGET, 1108);
+    b += lsize - bias;
     adddx();
     return two_register_tail(b, reg);
   }
@@ -155,27 +161,28 @@ i16 add_complex(int left, int right, int reg) {
   switch (k) {
     case N_GADDR:
       outf("\tADDD\t#%s\n", gname(l));
-      aflg = bflg = -1;
+      forget_ab();
       break;
     case N_GWORD:
       outf("\tADDD\t%s\n", gname(l));
-      aflg = bflg = -1;
+      forget_ab();
       break;
     case N_GCHAR:
       outf("\tADDB\t%s\n\tADCA\t#0\n", gname(l));
-      zflg = 0;
-      aflg = bflg = -1;
+      flags_lost();
+      forget_ab();
       break;
     case N_LWORD:
       regmgr(RM_UGET, 1119);
-      outf("\tADDD\t%u,X\n", U(loff(l)));
-      aflg = bflg = -1;
+      frame_op("\tADDD\t", loff(l), 1, 1);
+      forget_ab();
       break;
     case N_LCHAR:
       regmgr(RM_UGET, 1120);
-      outf("\tADDB\t%u,X\n\tADCA\t#0\n", U(loff(l)));
-      zflg = 0;
-      aflg = bflg = -1;
+      frame_op("\tADDB\t", loff(l), 1, 1);
+      outf("\tADCA\t#0\n");
+      flags_lost();
+      forget_ab();
       break;
     default: {
       int m = cadr(l);
@@ -213,22 +220,22 @@ i16 addition(int tree, int reg) {
     case N_GWORD: {
       int t = gexpr(1123, left, R_DDISP);
       outf("\tADDD\t%s\n", gname(right));
-      aflg = bflg = -1;
+      forget_ab();
       return add_tail(t, reg);
     }
     case N_GCHAR:
       if (xreg(reg)) {
         int t = gexpr(1124, left, reg);
-        bflg = -1;
+        forget_b();
         regmgr(RM_UKIL, 1125);
         outf("\tLDAB\t%s\n\tABX\n", gname(right));
         return static_cast<i16>(t);
       } else {
         int t = gexpr(1126, left, reg);
-        aflg = bflg = -1;
+        forget_ab();
         outf("\tADDB\t%s\n\tADCA\t#0\n", gname(right));
         setcfg();
-        zflg = 0;
+        flags_lost();
         return static_cast<i16>(t);
       }
     case N_LWORD:
@@ -237,15 +244,15 @@ i16 addition(int tree, int reg) {
         int t = gexpr(1127, left, R_DDISP);
         regmgr(RM_UGET, 1128);
         lsize_trace(cadr(right));
-        outf("\tADDD\t%u,X\n", U(loff(right)));
-        aflg = bflg = -1;
+        frame_op("\tADDD\t", loff(right), 1, 1);
+        forget_ab();
         return add_tail(t, reg);
       }
     case N_LCHAR:
       if (!near(right)) break;
       if (car(left) == N_ADDR && xreg(reg)) {
         regmgr(RM_UGET, 1129);
-        bflg = -1;
+        forget_b();
         outf("\tLDAB\t%u,X\n", U(loff(right)));
         int t = gexpr(1130, left, reg);
         outf("\tABX\n");
@@ -255,9 +262,10 @@ i16 addition(int tree, int reg) {
         int t = gexpr(1132, left, R_DDISP);
         regmgr(RM_UGET, 1133);
         lsize_trace(cadr(right));
-        aflg = bflg = -1;
-        outf("\tADDB\t%u,X\n\tADCA\t#0\n", U(loff(right)));
-        zflg = 0;
+        forget_ab();
+        frame_op("\tADDB\t", loff(right), 1, 1);
+        outf("\tADCA\t#0\n");
+        flags_lost();
         return add_tail(t, reg);
       }
     case N_CONST:
@@ -269,17 +277,18 @@ i16 addition(int tree, int reg) {
         int t = gexpr(1134, left, R_DDISP);
         outf(word ? "\tLDX\t%s\n\tADDD\t0,X\n" : "\tLDX\t%s\n\tADDB\t0,X\n\tADCA\t#0\n", gname(p));
         regmgr(RM_UKIL, 1135);
-        aflg = bflg = -1;
-        zflg = static_cast<i16>(word ? -1 : 0);
+        forget_ab();
+        set_flags(word ? -1 : 0);
         return add_tail(t, reg);
       }
       if (car(p) == N_LWORD && near(p)) {
         int t = gexpr(1136, left, R_DDISP);
         regmgr(RM_UGET, 1137);
-        outf(word ? "\tLDX\t%u,X\n\tADDD\t0,X\n" : "\tLDX\t%u,X\n\tADDB\t0,X\n\tADCA\t#0\n", U(loff(p)));
+        frame_op("\tLDX\t", loff(p), 0, 1);
+        outf(word ? "\tADDD\t0,X\n" : "\tADDB\t0,X\n\tADCA\t#0\n");
         regmgr(RM_UKIL, 1138);
-        aflg = bflg = -1;
-        zflg = static_cast<i16>(word ? -1 : 0);
+        forget_ab();
+        set_flags(word ? -1 : 0);
         return add_tail(t, reg);
       }
       break;
@@ -302,13 +311,13 @@ bool eight_bit() {
 // The high byte of a char subtraction, unless the 8-bit form stands.
 void sub_char_tail() {
   if (eight_bit()) {
-    bflg = -1;
+    forget_b();
     subeight = true;
   } else {
     outf("\tSBCA\t#0\n");
     setdfg();
-    aflg = bflg = -1;
-    zflg = -1;
+    forget_ab();
+    flags_nz_d_v0();
   }
 }
 
@@ -318,30 +327,37 @@ void sub_const(int n) {
   if (U(n) <= 255 && eight_bit()) {
     if (n != 0) {
       outf("\tSUBB\t#%u\n", U(n & 255));
-    } else if (zflg == 0 || entry) {
+    } else if (zflg == F_NONE || entry) {
       if (entry) {
         outf("\tSUBB\t#0\n");
         cfg[casptr] = 0;
       } else {
         outf("\tTSTB\n");
       }
-      zflg = -1;
+      flags_nz_d();
+    } else {
+      sub_flags_older = true;
     }
-    if (bflg >= 0) bflg = static_cast<i16>((bflg - n) & 255);
+    if (bflg >= 0) set_b((bflg - n) & 255);
     subeight = true;
     return;
   }
-  if (n == 0 && zflg == -1 && !entry) return;
+  if (n == 0 && zflg == F_NZ_D && !entry) {
+    sub_flags_older = true;
+    return;
+  }
   if (n != 0) {
     outf("\tSUBD\t#%u\n", U(n));
-    zflg = -1;
+    flags_nz_d();
   } else if (aflg != 0) {
     outf("\tSUBD\t#%u\n", 0u);
-    zflg = -1;
-  } else if (zflg == 0 || entry) {
+    flags_nz_d();
+  } else if (zflg == F_NONE || entry) {
     outf("\tSUBB\t#0\n");
     cfg[casptr] = 0;
-    zflg = -1;
+    flags_nz_d();
+  } else {
+    sub_flags_older = true;
   }
   abupd(n, N_SUB);
 }
@@ -375,15 +391,15 @@ i16 subtraction(int tree, int reg) {
     case N_GWORD:
       gexpr(1140, left, R_D);
       outf("\tSUBD\t%s\n", gname(right));
-      aflg = bflg = -1;
-      zflg = -1;
+      forget_ab();
+      flags_nz_d();
       return common_exit(reg);
     case N_ADDR:
       if (car(p) == N_GADDR) {
         gexpr(1141, left, R_D);
         outf("\tSUBD\t#%s\n", gname(p));
-        aflg = bflg = -1;
-        zflg = -1;
+        forget_ab();
+        flags_nz_d();
         return common_exit(reg);
       }
       if (debug == 0) outf(";* ADCK %d\n", D(car(p)));
@@ -393,9 +409,9 @@ i16 subtraction(int tree, int reg) {
       gexpr(1142, left, R_D);
       regmgr(RM_UGET, 1143);
       lsize_trace(cadr(right));
-      outf("\tSUBD\t%u,X\n", U(loff(right)));
-      aflg = bflg = -1;
-      zflg = -1;
+      frame_op("\tSUBD\t", loff(right), 1, 1);
+      forget_ab();
+      flags_nz_d();
       return common_exit(reg);
     case N_GCHAR:
       gexpr(1144, left, R_D);
@@ -403,7 +419,7 @@ i16 subtraction(int tree, int reg) {
         outf("\tSUBB\t%s\n\tSBCA\t#0\n", gname(right));
         regmgr(RM_UKIL, 1145);
         outf("\tXGDX\n");
-        aflg = bflg = -1;
+        forget_ab();
         setcfg();
         return 0;
       }
@@ -416,7 +432,7 @@ i16 subtraction(int tree, int reg) {
       gexpr(1146, left, R_D);
       regmgr(RM_UGET, 1147);
       lsize_trace(cadr(right));
-      outf("\tSUBB\t%u,X\n", U(loff(right)));
+      frame_op("\tSUBB\t", loff(right), 1, 1);
       sub_char_tail();
       return common_exit(reg);
     case N_INDWORD: case N_INDCHAR: {
@@ -428,13 +444,13 @@ i16 subtraction(int tree, int reg) {
         outf("\tLDX\t%s\n", gname(p));
       } else {
         regmgr(RM_UGET, 1149);
-        outf("\tLDX\t%u,X\n", U(loff(p)));
+        frame_op("\tLDX\t", loff(p), 0, 1);
       }
       outf(word ? "\tSUBD\t0,X\n" : "\tSUBB\t0,X\n");
       regmgr(RM_UKIL, 1150);
-      if (word) aflg = bflg = -1;
+      if (word) forget_ab();
       else sub_char_tail();
-      zflg = -1;
+      flags_nz_d();
       return common_exit(reg);
     }
     case N_CONST:
@@ -449,9 +465,9 @@ i16 subtraction(int tree, int reg) {
   regmgr(RM_HOLD, 1154);
   gexpr(1155, left, R_D);
   regmgr(RM_HREL, 1156);
-  aflg = bflg = -1;
+  forget_ab();
   subds(1157);
-  zflg = -1;
+  flags_nz_d();
   return common_exit(reg);
 }
 

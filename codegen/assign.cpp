@@ -19,24 +19,24 @@ void to_x(int reg) {
 }
 
 // After a byte operation: N and Z tell about D only when the other byte is 0.
-void byte_flags(int other) { zflg = static_cast<i16>(other == 0 ? -1 : 0); }
+void byte_flags(int other) { set_flags(other == 0 ? -1 : 0); }
 
 void const_op(const char *op, int v) {
   int hi = (U(v) >> 8) & 255, lo = v & 255;
   bool is_and = op[0] == 'A', is_eor = op[0] == 'E';
   if (debug == 0) outf(";* Debug Const \n");
-  zflg = 0;
+  flags_lost();
   if (!is_and) {
     if (hi != 0) {
       if (is_eor && hi == 255) outf("\tCOMA\n");
       else outf("\t%sA\t#%u\n", op, U(hi));
-      if (aflg >= 0) aflg = static_cast<i16>(is_eor ? aflg ^ hi : aflg | hi);
+      if (aflg >= 0) set_a(is_eor ? aflg ^ hi : aflg | hi);
       byte_flags(bflg);
     }
     if (lo != 0) {
       if (is_eor && lo == 255) outf("\tCOMB\n");
       else outf("\t%sB\t#%u\n", op, U(lo));
-      if (bflg >= 0) bflg = static_cast<i16>(is_eor ? bflg ^ lo : bflg | lo);
+      if (bflg >= 0) set_b(is_eor ? bflg ^ lo : bflg | lo);
       byte_flags(aflg);
     }
   } else {
@@ -44,12 +44,12 @@ void const_op(const char *op, int v) {
       if (hi == 0) {
         if (aflg != 0) {
           outf("\tCLRA\n");
-          aflg = 0;
+          set_a(0);
           byte_flags(bflg);
         }
       } else {
         outf("\t%sA\t#%u\n", op, U(hi));
-        if (aflg >= 0) aflg = static_cast<i16>(aflg & hi);
+        if (aflg >= 0) set_a(aflg & hi);
         byte_flags(bflg);
       }
     }
@@ -57,12 +57,12 @@ void const_op(const char *op, int v) {
       if (lo == 0) {
         if (bflg != 0) {
           outf("\tCLRB\n");
-          bflg = 0;
+          set_b(0);
           byte_flags(aflg);
         }
       } else {
         outf("\t%sB\t#%u\n", op, U(lo));
-        if (bflg >= 0) bflg = static_cast<i16>(bflg & lo);
+        if (bflg >= 0) set_b(bflg & lo);
         byte_flags(aflg);
       }
     }
@@ -85,7 +85,6 @@ bool genop_operand(int r) {
 i16 bitwise(int tree, int reg, const char *op) {
   int right = caddr(tree);
   gexpr(1301, cadr(tree), R_D);
-  Signex();
   if (debug != 1) outf(";chk%d\n", D(car(right)));
   if (genop_operand(right)) {
     genop3(1, op, right, reg);
@@ -135,8 +134,8 @@ void store_general(int target, const char *prefix) {
   pushd(1311);
   i16 a = aflg, b = bflg;
   target_into_x(target, 0);
-  aflg = a;
-  bflg = b;
+  set_a(a);
+  set_b(b);
   puld();
   outf("%s%u,X\n", prefix, U(*coptr));
   coff_pop();
@@ -162,12 +161,15 @@ bool store_indirect(int target, const char *prefix, bool used) {
       outf("%s0,X\n", prefix);
       regmgr(RM_UKIL, 1314);
     } else {
+      int a = aflg, b = bflg;
       pushd(1315);
       outf("\tLDD\t#%u\n", U(n));
+      set_ab((n >> 8) & 255, n & 255);
       addxd();
       regmgr(RM_UKIL, 1316);
       outf("\tLDX\t0,X\n");
       puld();
+      set_ab(a, b);
       outf("%s0,X\n", prefix);
     }
     return true;
@@ -198,6 +200,7 @@ bool store_indirect(int target, const char *prefix, bool used) {
       if (n > 255) return false;
       pushd(1320);
       outf("\tLDD\t%u,X\n", U(n));
+      forget_ab();
       makind(step);
       outf("\tSTD\t%u,X\n", U(n));
       regmgr(RM_UKIL, 1321);
@@ -218,13 +221,13 @@ bool store_indirect(int target, const char *prefix, bool used) {
         outf("%s0,X\n", prefix);
       }
       regmgr(RM_UGET, 1322);
-      aflg = bflg = -1;
+      forget_ab();
       return true;
     }
     if (local && !used && near(lv)) {
       regmgr(RM_UGET, 1323);
       lsize_trace(cadr(lv));
-      outf("\tLDX\t%u,X\n", U(loff(lv)));
+      frame_op("\tLDX\t", loff(lv), 0, 1);
       if (pk == N_POSTW) {
         regmgr(RM_UKIL, 1324);
         outf("%s0,X\n", prefix);
@@ -237,8 +240,8 @@ bool store_indirect(int target, const char *prefix, bool used) {
         regmgr(RM_UKIL, 1325);
       }
       regmgr(RM_UGET, 1326);
-      outf("\tSTD\t%u,X\n", U(loff(lv)));
-      aflg = bflg = -1;
+      frame_op("\tSTD\t", loff(lv), 1, 1);
+      forget_ab();
       return true;
     }
     return false;
@@ -254,7 +257,7 @@ bool store_indirect(int target, const char *prefix, bool used) {
     }
     if (byte_disp(k) && car(base) == N_LWORD && near(base)) {
       regmgr(RM_UGET, 1328);
-      outf("\tLDX\t%u,X\n", U(loff(base)));
+      frame_op("\tLDX\t", loff(base), 0, 1);
       regmgr(RM_UKIL, 1329);
       outf("%s%u,X\n", prefix, U(k));
       return true;
@@ -265,7 +268,7 @@ bool store_indirect(int target, const char *prefix, bool used) {
       if (byte_disp(jk) && (g || l)) {
         if (debug == 0) outf(";* CNN %d,%d\n", D(cadr(caddr(base))), D(k));
         regmgr(RM_UGET, 1330);
-        if (l) outf("\tLDX\t%u,X\n", U(loff(q)));
+        if (l) frame_op("\tLDX\t", loff(q), 0, 1);
         else outf("\tLDX\t%s\n", gname(q));
         regmgr(RM_UKIL, 1331);
         outf("%s%u,X\n", prefix, U(jk));
@@ -310,11 +313,10 @@ i16 assignment(int tree, int reg) {
   // the value of a char assignment is the byte stored; CLRA leaves N and Z telling of A
   if (!word && used && aflg != 0) {
     outf("\tCLRA\n");
-    aflg = 0;
-    zflg = 0;
+    set_a(0);
+    flags_lost();
   }
   assdepth--;
-  if (assdepth != 0) *sign = 0;
   to_x(reg);
   return 0;
 }
@@ -329,29 +331,28 @@ void genop3(int flag, const char *op, int right, int reg) {
     case N_GWORD:
       outf("\t%sA\t%s\n", op, gname(right));
       outf("\t%sB\t%s+1\n", op, gname(right));
-      aflg = bflg = -1;
-      zflg = 0;
+      forget_ab();
+      flags_lost();
       break;
     case N_LWORD:
       regmgr(RM_UGET, 1335);
       lsize_trace(p);
-      outf("\t%sA\t%u,X\n", op, U(loff(right)));
-      outf("\t%sB\t%u,X\n", op, U(loff(right) + 1));
-      aflg = bflg = -1;
-      zflg = 0;
+      frame_pair(op, loff(right));
+      forget_ab();
+      flags_lost();
       break;
     case N_GCHAR:
       if (is_and) aset(0);
       outf("\t%sB\t%s\n", op, gname(right));
-      bflg = -1;
+      forget_b();
       byte_flags(aflg);
       break;
     case N_LCHAR:
       regmgr(RM_UGET, 1336);
       lsize_trace(p);
       if (is_and) aset(0);
-      outf("\t%sB\t%u,X\n", op, U(loff(right)));
-      bflg = -1;
+      frame_op(("\t" + std::string(op) + "B\t").c_str(), loff(right), 1, 1);
+      forget_b();
       byte_flags(aflg);
       break;
     case N_INDWORD: case N_INDCHAR:
@@ -359,18 +360,18 @@ void genop3(int flag, const char *op, int right, int reg) {
         outf("\tLDX\t%s\n", gname(p));
       } else {
         regmgr(RM_UGET, 1337);
-        outf("\tLDX\t%u,X\n", U(loff(p)));
+        frame_op("\tLDX\t", loff(p), 0, 1);
       }
       regmgr(RM_UKIL, 1338);
       if (k == N_INDWORD) {
         outf("\t%sA\t0,X\n", op);
         outf("\t%sB\t1,X\n", op);
-        aflg = bflg = -1;
-        zflg = 0;
+        forget_ab();
+        flags_lost();
       } else {
         if (is_and) aset(0);
         outf("\t%sB\t0,X\n", op);
-        bflg = -1;
+        forget_b();
         byte_flags(aflg);
       }
       break;
@@ -392,6 +393,6 @@ i16 gexpr21(int tree, int mode) {
     case N_OR: return bitwise(tree, mode, "ORA");
     case N_COND: return conditional(tree, mode);
     case N_ASSIGNW: case N_ASSIGNC: return assignment(tree, mode);
-    default: return 0;
+    default: no_code_for(tree);
   }
 }

@@ -32,8 +32,8 @@ struct Place {
 void load(const Place &p) {
   if (p.name) outf("\tCLRA\n\tLDAB\t%s\n", p.name);
   else outf("\tCLRA\n\tLDAB\t%u,X\n", U(p.t));
-  aflg = 0;
-  bflg = -1;
+  set_a(0);
+  forget_b();
 }
 
 void on_memory(const char *op, const Place &p, int times) {
@@ -92,7 +92,7 @@ void memory(int target, int op, int n, bool used) {
     setcfg();
   }
   // after LDAB, N follows bit 7 of B and not the sign of D
-  zflg = 0;
+  flags_lost();
 }
 
 void stab(int t) { outf("\t%s\t%u,X\n", "STAB", U(t)); }
@@ -129,8 +129,8 @@ void indirect(int target, int right, int op) {
       stab(t);
       break;
   }
-  aflg = bflg = -1;
-  zflg = -1;
+  forget_ab();
+  flags_nz_d();
 }
 
 // (55, target, right, operator)
@@ -162,10 +162,10 @@ i16 opassign(int tree, int mode) {
     // longer follow D once A is cleared
     if (used && mode != R_B) {
       aset(0);
-      zflg = 0;
+      flags_lost();
     }
   }
-  if (--assdepth != 0) *sign = 0;
+  --assdepth;
   if (used) xto(mode);
   return 0;
 }
@@ -178,13 +178,20 @@ void truth(int tree) {
   bool nz0 = dset(0);
   setcfg();
   int f = fwdlabel();
+  // D is 0 on the way of the BRA; the way into E that the BRA ends keeps what the
+  // state said before, as the join at E has always taken it
+  int a = aflg, b = bflg;
+  set_ab(0, 0);
   out_obj(O_BRA, U(f));
+  jrecord(f, 0, 0);  // the label learns what X holds on this way too
+  set_ab(a, b);
   fwddef(e);
   bool nz1 = dset(1);
+  set_ab(0, 1);
   fwddef(f);
-  aflg = 0;
-  bflg = -1;
-  zflg = nz0 && nz1 ? -1 : 0;
+  set_a(0);
+  forget_b();
+  set_flags(nz0 && nz1 ? -1 : 0);
 }
 
 }  // namespace

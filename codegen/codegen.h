@@ -2,45 +2,99 @@
 #pragma once
 #include <cstdint>
 
-// ---- regmgr.cpp: the frame copy in X, pushed words, stack use ----
+// ---- regmgr.cpp: the machine state and the register manager ----
 enum : int16_t {                           // `regmgr` modes
   RM_DEST = 0, RM_UGET = 1, RM_RGET = 2, RM_RELS = 3, RM_HOLD = 4, RM_HREL = 5, RM_UKIL = 6,
   RM_RKIL = 7, RM_ALRS = 8, RM_UGDS = 9, RM_INIT = 10, RM_XUSE = 11, RM_XPUL = 12, RM_SGET = 13,
 };
+enum FlagState : int16_t {                 // what N and Z tell of the value last computed
+  F_NONE = 0,                              // nothing
+  F_NZ_D = -1,                             // N and Z reflect the 16-bit value in D
+  F_BYTE = 1,                              // a TIM or a whole-constant load set them: not
+                                           // a 16-bit test, but no TSTB owed either
+};
+constexpr i16 R_UNKNOWN = -1;              // known-register value: nothing known
+constexpr i16 R_DEAD = -2;                 // no way reaches here (after a jump)
 constexpr int NHOLD = 16;                  // hold marks, entry 0 unused
 struct XUse {
   i16 x;                                   // 0 after INIT
   i16 u;                                   // 1 after INIT
   i16 t[NHOLD];                            // `pxsh` at each hold mark
 };
-extern i16 aflg, bflg;                     // known contents of A and B, -1 unknown, -2 unreachable
-extern i16 zflg;                           // -1: N and Z reflect D
-extern i16 pxsh;                           // words pushed by expression code
-extern i16 xlife;                          // 1: X is not the frame copy
-extern i16 lsize;                          // bias of the frame copy in X
-extern i16 lsave;                          // the bias after the prologue
-extern i16 lsizemax;                       // deepest bias of the function
-extern i16 tptr;                           // top hold mark
-extern XUse xuse;                          // hold marks
-extern i16 xptr, uptr;                     // part of the hold test; 0
+// What the generated code leaves in the registers and on the stack at the point being
+// written. Read through the names below; written only through the transitions.
+struct MachineState {
+  i16 a = R_UNKNOWN, b = R_UNKNOWN;        // known contents of A and B (0..255)
+  i16 z = F_NONE;                          // a FlagState
+  bool v0 = false;                         // with F_NZ_D: V is 0 (a load, store or test)
+  i16 pxsh = 0;                            // words pushed by expression code
+  i16 xlife = 0;                           // 1: X is not the frame copy
+  bool xsaid = false;                      // xlife 0 only so that no TSX is written
+  i16 lsize = 0;                           // bias of the frame copy in X
+  i16 lsave = 0;                           // the bias after the prologue
+  i16 lsizemax = 0;                        // deepest bias of the function
+  i16 tptr = 0;                            // top hold mark
+  XUse xuse{};                             // hold marks
+};
+extern const i16 &aflg, &bflg;             // known contents of A and B, R_UNKNOWN, R_DEAD
+extern const i16 &zflg;                    // a FlagState
+extern const bool &v_clear;                // V is 0 as well: a signed test of D may branch
+extern const i16 &pxsh;                    // words pushed by expression code
+extern const i16 &xlife;                   // 1: X is not the frame copy
+extern const i16 &lsize;                   // bias of the frame copy in X
+extern const i16 &lsave;                   // the bias after the prologue
+extern const i16 &lsizemax;                // deepest bias of the function
+extern const i16 &tptr;                    // top hold mark
+extern const XUse &xuse;                   // hold marks
+extern const bool &x_only_said;            // X is called the frame copy, but is not
+
+// The transitions: every change of the machine state goes through one of these.
+void set_a(int v);                         // A holds v (or R_UNKNOWN / R_DEAD)
+void set_b(int v);
+void set_ab(int a, int b);
+void forget_a();
+void forget_b();
+void forget_ab();                          // nothing known of A and B
+void ab_dead();                            // after an unconditional jump
+void set_flags(int f);                     // N and Z now tell f (a FlagState)
+void flags_nz_d();                         // N and Z reflect D
+void flags_nz_d_v0();                      // N and Z reflect D, V is 0
+void flags_lost();                         // N and Z tell nothing
+void flags_by_x();                         // written: an instruction that sets N and Z from X
+void flags_kept(int f);                    // a load of B after CLRA keeps the state f
+void x_lost();                             // X no longer holds the frame copy
+void x_frame(int bias);                    // X holds a frame copy with this bias
+void x_written();                          // written: an instruction that changes X
+void x_said_frame();                       // a return: no copy is owed, though X has none
+void x_restore(int xlife_was);             // X back to what it was (a copy pulled back)
+void word_pushed();                        // one word pushed by expression code
+void word_pulled();                        // one pulled or discarded
+void words_pulled(int n);                  // n words removed at once (arguments of a call)
+void frame_bias(int bias);                 // the prologue's bias, before INIT
+void stack_use(int bias);                  // the deepest bias is at least this
+void stack_use_start(int bias);            // a function's deepest bias starts here
+void stack_reset();                        // no word pushed, no hold, X unknown
+void machine_reset();                      // the start of a compilation
 
 void regmgr(int mode, int trace);
-void regmgr_reset();
+
+// ---- beliefs.cpp: the checking mode's ";@" lines (TOV_CHECK=1) ----
+extern bool beliefs_on;
+void beliefs_start();                      // reads TOV_CHECK; nothing due
+void beliefs_frame();                      // the frame base of a function: beliefs begin
+void beliefs_no_x();                       // X is only said to be the frame copy (return)
+void beliefs_leave();                      // the epilogue follows: beliefs end
+void beliefs_scan(size_t at);              // the output since `at` gets its beliefs
 
 // ---- helpers.cpp: pushes, transfers, constants, indexed access, run-time symbols ----
 constexpr int NOPEXT = 10;
 extern i16 opext[NOPEXT];                  // run-time routine declared
 extern i16 fAddxd, fAdddx, xgxs, fAddds, xgds, setdf, FLM0, FLM1;
-extern i16 svsign[4];                      // zero-extension mark words
-extern i16 *sign;                          // points at the current mark
 constexpr int NCOFF = 32;
 extern i16 coff[NCOFF];                    // pending-displacement stack
 extern i16 *coptr;                         // its current entry
-extern char optbuf[256];
-extern char *opt_ptr;
-extern i16 STDS, postx, Fdepth, prit, dlife, Cast, retpas, assdepth;
+extern i16 assdepth;                       // nesting of assignments in the statement
 extern i16 stmflg;                         // value-using operators of the statement
-extern i16 xvflg;                          // cleared before each statement
 extern i16 sbf;                            // the last subtraction changed only B
 extern i16 flagsub;                        // the subtraction of a comparison: only its flags are used
 
@@ -57,7 +111,6 @@ void exgdx();
 void lsrd();
 void asld();
 void asrd();
-void Signex();
 void abupd(int n, int op);
 void addds(int trace);
 void subds(int trace);
@@ -66,6 +119,10 @@ void makind(int n);
 void makinx(int n);
 void addxi(int n, int keepd);
 void ixg(const char *prefix, int n, int keepx, int keepd);
+// n,X for a frame slot found near before other code ran: that code may have taken the
+// frame copy again at another depth, so the long form stands in when n no longer fits.
+void frame_op(const char *prefix, int n, int keepx, int keepd);
+void frame_pair(const char *op, int n);    // "%sA n,X" and "%sB n+1,X" alike
 void setdfg();
 void flm0ext();
 void flm1ext();
@@ -80,7 +137,6 @@ enum : int16_t {                           // result modes of `gexpr`
 i16 gexpr(int trace, int tree, int mode);
 i16 gexpr9(int trace, int tree, int mode);
 void aset(int v);
-void optimiz();
 const char *regname(int mode);             // "D", "AB" or "X"
 inline const char *gname(int tree) { return chp_text(cadr(tree)); }  // a global's name
 bool xmode(int mode);                      // the value goes to X
@@ -110,6 +166,7 @@ int right_to_d(int right, int h);          // right into D, X kept on the target
 
 // ---- arith.cpp: addition, subtraction, the operator stage ----
 i16 gexpr20(int tree, int mode);
+extern bool sub_flags_older;               // a subtraction of 0 wrote nothing: N and Z are older code's
 
 // ---- runtime.cpp: multiply, divide and shift through the library ----
 i16 binexpr(int tree, int mode, int routine);
@@ -137,3 +194,4 @@ void xto(int mode);                        // "\tXGDX\n" and X lost for the X mo
 void codegen_abandon();                    // an error unwound: per-statement state back to rest
 void codegen_forget();                     // nothing is known of A, B, X and the flags
 void codegen_check(const char *where);     // checking build: nothing left open
+[[noreturn]] void no_code_for(int tree);   // a node kind no generator knows: internal error

@@ -1,4 +1,7 @@
 // The entry of expression code and the first link of the generator chain.
+#include <cstdio>
+#include <cstdlib>
+
 #include "driver/tovik.h"
 
 // gexpr = HOLD gexpr9 HREL
@@ -18,6 +21,7 @@ i16 gexpr9(int trace, int tree, int mode) {
 
 void aset(int v) {
   v &= 255;
+  if (aflg != v) flags_lost();  // CLRA and the other forms set N and Z from A
   if (aflg < 0) {
     if (v == 0) outf("\tCLRA\n");
     else outf("\tLDAA\t#%u\n", U(v));
@@ -30,10 +34,8 @@ void aset(int v) {
     else if (((a + 1) & 255) == v) outf("\tINCA\n");
     else outf("\tLDAA\t#%u\n", U(v));
   }
-  aflg = static_cast<i16>(v);
+  set_a(v);
 }
-
-void optimiz() {}
 
 const char *regname(int mode) {
   if (mode == R_D || mode == R_DDISP) return "D";
@@ -70,25 +72,29 @@ void xto(int mode) {
 }
 
 void codegen_forget() {
-  aflg = bflg = -1;
-  zflg = 0;
-  xlife = 1;
+  forget_ab();
+  flags_lost();
+  x_lost();
 }
 
 void codegen_abandon() {
-  pxsh = 0;
-  tptr = 0;
-  for (auto &t : xuse.t) t = 0;
+  stack_reset();
   coptr = coff;
-  xlife = 1;
-  aflg = bflg = -1;
-  zflg = 0;
+  forget_ab();
+  flags_lost();
   assdepth = 0;
   stmflg = 0;
+  voidtree = 0;
+  flagsub = 0;
+}
+
+void no_code_for(int tree) {
+  out_flush();
+  fprintf(stderr, "tovik: internal error: no code for node kind %d\n", car(tree));
+  abort();
 }
 
 #ifdef TOV_CHECKS
-#include <cstdlib>
 void codegen_check(const char *where) {
   if (coptr == coff && tptr == 0 && pxsh == 0) return;
   fprintf(stderr, "tovik: internal check failed at the end of a %s: %d displacement(s), %d hold(s), %d pushed word(s)\n",

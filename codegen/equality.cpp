@@ -21,10 +21,10 @@ void char_high() {
   if (aflg != 0 || stmflg > 1) {
     outf("\tSBCA\t#0\n");
     setdfg();
-    aflg = bflg = -1;
-    zflg = -1;
+    forget_ab();
+    flags_nz_d_v0();
   } else {
-    bflg = -1;
+    forget_b();
   }
 }
 
@@ -34,17 +34,17 @@ void eq_const(int n) {
     if (n == 1) outf("\tDECB\n");
     else if (n == 255) outf("\tINCB\n");
     else if (n != 0) outf("\tSUBB\t#%u\n", U(n));
-    else if (zflg == 0 || cfg[casptr]) {
+    else if (zflg == F_NONE || cfg[casptr]) {
       outf("\tTSTB\n");
       cfg[casptr] = 0;
-      zflg = -1;
+      flags_nz_d();
     }
-    if (bflg >= 0) bflg = static_cast<i16>((bflg - n) & 255);
+    if (bflg >= 0) set_b((bflg - n) & 255);
     return;
   }
-  if (!(n == 0 && zflg == -1)) {
+  if (!(n == 0 && zflg == F_NZ_D)) {
     outf("\tSUBD\t#%u\n", U(n));
-    zflg = -1;
+    flags_nz_d();
   }
   abupd(n, N_SUB);
 }
@@ -70,7 +70,7 @@ int eq_row(int left, int right, int reg) {
       gexpr(1203, left, R_D);
       regmgr(RM_UGET, 1204);
       lsize_trace(cadr(right));
-      outf("\tSUBD\t%u,X\n", U(loff(right)));
+      frame_op("\tSUBD\t", loff(right), 1, 1);
       break;
     case N_GCHAR:
       gexpr(1205, left, R_D);
@@ -78,7 +78,7 @@ int eq_row(int left, int right, int reg) {
         outf("\tSUBB\t%s\n\tSBCA\t#0\n", gname(right));
         regmgr(RM_UKIL, 1206);
         outf("\tXGDX\n");
-        aflg = bflg = -1;
+        forget_ab();
         setcfg();
         return 0;
       }
@@ -91,7 +91,7 @@ int eq_row(int left, int right, int reg) {
       gexpr(1207, left, R_D);
       regmgr(RM_UGET, 1208);
       lsize_trace(cadr(right));
-      outf("\tSUBB\t%u,X\n", U(loff(right)));
+      frame_op("\tSUBB\t", loff(right), 1, 1);
       char_high();
       return eq_exit(reg);
     case N_INDCHAR: case N_INDWORD: {
@@ -100,15 +100,15 @@ int eq_row(int left, int right, int reg) {
       gexpr(1209, left, R_D);
       if (l) {
         regmgr(RM_UGET, 1210);
-        outf("\tLDX\t%u,X\n", U(loff(p)));
+        frame_op("\tLDX\t", loff(p), 0, 1);
       } else {
         outf("\tLDX\t%s\n", gname(p));
       }
       outf(rk == N_INDWORD ? "\tSUBD\t0,X\n" : "\tSUBB\t0,X\n");
       regmgr(RM_UKIL, 1211);
       if (rk == N_INDCHAR) char_high();
-      else aflg = bflg = -1;
-      zflg = -1;
+      else forget_ab();
+      flags_nz_d();
       return eq_exit(reg);
     }
     case N_CONST:
@@ -119,8 +119,8 @@ int eq_row(int left, int right, int reg) {
     default:
       return -1;
   }
-  aflg = bflg = -1;
-  zflg = -1;
+  forget_ab();
+  flags_nz_d();
   return eq_exit(reg);
 }
 
@@ -143,8 +143,8 @@ i16 gexpr200(int tree, int mode) {
   regmgr(RM_HOLD, 1215);
   gexpr(1216, left, R_D);
   regmgr(RM_HREL, 1217);
-  aflg = bflg = -1;
+  forget_ab();
   subds(1218);
-  zflg = -1;
+  flags_nz_d();
   return eq_exit(mode);
 }

@@ -1,18 +1,15 @@
 // Stack, transfer and index helpers: each writes one short sequence and keeps the
 // register state true.
+#include <cstring>
+
 #include "driver/tovik.h"
 
 i16 opext[NOPEXT];
 i16 fAddxd, fAdddx, xgxs, fAddds, xgds, setdf, FLM0, FLM1;
-i16 svsign[4];
-i16 *sign = svsign;
 i16 coff[NCOFF];
 i16 *coptr = coff;
-char optbuf[256];
-char *opt_ptr = optbuf;
-i16 STDS, postx, Fdepth, prit, dlife, Cast, retpas, assdepth;
+i16 assdepth;
 i16 stmflg;
-i16 xvflg;
 i16 sbf;
 i16 flagsub;
 
@@ -47,21 +44,21 @@ void coff_pop() {
 
 void lsmax() {
   int v = lsave + 2 * pxsh;
-  if (lsizemax < v) lsizemax = static_cast<i16>(v);
+  stack_use(v);
 }
 
 void pushd(int trace) {
   if (tracing(trace)) outf("\n;* PUSHD %d\n", D(trace));
   regmgr(RM_DEST, 1374);
   outf("\t%s", obj[O_PUSHD]);
-  pxsh++;
+  word_pushed();
   lsmax();
 }
 
 void pushx(int trace) {
   if (tracing(trace)) outf(";* PSHX %d\n", D(trace));
   outf("\tPSHX\n");
-  pxsh++;
+  word_pushed();
   lsmax();
 }
 
@@ -69,31 +66,31 @@ void pulx(int trace) {
   if (tracing(trace)) outf(";* PULX %d\n", D(trace));
   if (pxsh > 0) {
     outf("\tPULX\n");
-    pxsh--;
+    word_pulled();
   }
 }
 
 void puld() {
   outf("\t%s", obj[O_PULLD]);
-  pxsh--;
+  word_pulled();
 }
 
 void ins(int trace) {
   if (tracing(trace)) outf(";* PULX %d\n", D(trace));
   outf("\tINS\n\tINS\n");
-  pxsh--;
+  word_pulled();
 }
 
 void dmypop() {
   if (debug != 1) outf("\n;* Dmy POP \n");
   outf("\tINS\n\tINS\n");
-  if (pxsh != 0) pxsh--;
+  if (pxsh != 0) word_pulled();
 }
 
 void adddx() {
   extern_once(fAdddx, "_adddx");
   out_obj(O_JSRF, "_adddx");
-  aflg = bflg = -1;
+  forget_ab();
 }
 
 void addxd() {
@@ -103,17 +100,17 @@ void addxd() {
 
 void exgdx() {
   outf("\tXGDX\n");
-  aflg = bflg = -1;
+  forget_ab();
 }
 
 void lsrd() {
   outf(aflg == 0 ? "\tLSRB\n" : "\tLSRD\n");
   if (aflg >= 0 && bflg >= 0) {
     unsigned v = (static_cast<unsigned>(aflg) << 8 | bflg) >> 1;
-    aflg = static_cast<i16>(v >> 8);
-    bflg = static_cast<i16>(v & 255);
+    set_a(v >> 8);
+    set_b(v & 255);
   } else {
-    aflg = bflg = -1;
+    forget_ab();
   }
 }
 
@@ -121,36 +118,30 @@ void asld() {
   outf("\tASLD\n");
   if (aflg >= 0 && bflg >= 0) {
     unsigned v = ((static_cast<unsigned>(aflg) << 8 | bflg) << 1) & 0xFFFF;
-    aflg = static_cast<i16>(v >> 8);
-    bflg = static_cast<i16>(v & 255);
+    set_a(v >> 8);
+    set_b(v & 255);
   } else if (bflg >= 0) {
-    bflg = static_cast<i16>((bflg * 2) & 255);
-    aflg = -1;
+    set_b((bflg * 2) & 255);
+    forget_a();
   } else {
-    aflg = -1;
+    forget_a();
   }
 }
 
 void asrd() {
   if (aflg == 0) {
     outf("\tLSRB\n");
-    if (bflg >= 0) bflg = static_cast<i16>(bflg >> 1);
+    if (bflg >= 0) set_b(bflg >> 1);
     return;
   }
   outf("\tASRA\n\tRORB\n");
   if (aflg >= 0 && bflg >= 0) {
     int v = static_cast<i16>(aflg << 8 | bflg) >> 1;
-    aflg = static_cast<i16>((v >> 8) & 255);
-    bflg = static_cast<i16>(v & 255);
+    set_a((v >> 8) & 255);
+    set_b(v & 255);
   } else {
-    aflg = bflg = -1;
+    forget_ab();
   }
-}
-
-void Signex() {
-  if (*sign == 0) return;
-  if (aflg != 0) outf("\tCLRA\n");
-  aflg = 0;
 }
 
 void abupd(int n, int op) {
@@ -158,10 +149,10 @@ void abupd(int n, int op) {
   n = static_cast<i16>(n);
   if (aflg < 0 && bflg >= 0) {
     switch (op) {
-      case N_MUL: bflg = static_cast<i16>((bflg * n) & 255); break;
-      case N_ADD: bflg = static_cast<i16>((bflg + n) & 255); break;
-      case N_SUB: bflg = static_cast<i16>((bflg - n) & 255); break;
-      default: bflg = -1; break;
+      case N_MUL: set_b((bflg * n) & 255); break;
+      case N_ADD: set_b((bflg + n) & 255); break;
+      case N_SUB: set_b((bflg - n) & 255); break;
+      default: forget_b(); break;
     }
   } else if (aflg >= 0 && bflg >= 0) {
     int v = static_cast<i16>(aflg << 8 | bflg), r = 0;
@@ -173,18 +164,18 @@ void abupd(int n, int op) {
       default: r = v - n; break;
     }
     if ((op == N_DIV || op == N_MOD) && n == 0) {
-      aflg = bflg = -1;
+      forget_ab();
       return;
     }
-    aflg = static_cast<i16>((r >> 8) & 255);
-    bflg = static_cast<i16>(r & 255);
+    set_a((r >> 8) & 255);
+    set_b(r & 255);
   } else if (aflg >= 0) {
     int h = (n >> 8) & 255, l = n & 255;
     switch (op) {
-      case N_MUL: case N_DIV: if (n != 1) aflg = -1; break;
-      case N_MOD: aflg = -1; break;
-      case N_ADD: aflg = l ? -1 : static_cast<i16>((aflg + h) & 255); break;
-      default: aflg = l ? -1 : static_cast<i16>((aflg - h) & 255); break;
+      case N_MUL: case N_DIV: if (n != 1) forget_a(); break;
+      case N_MOD: forget_a(); break;
+      case N_ADD: set_a(l ? -1 : static_cast<i16>((aflg + h) & 255)); break;
+      default: set_a(l ? -1 : static_cast<i16>((aflg - h) & 255)); break;
     }
   }
 }
@@ -193,7 +184,7 @@ void addds(int trace) {
   top_in_x(RM_UGET);
   if (debug != 1) outf("\n;* Add D&stack %d\n", D(trace));
   outf("\tADDD\t0,X\n");
-  aflg = bflg = -1;
+  forget_ab();
 }
 
 void subds(int trace) {
@@ -201,8 +192,8 @@ void subds(int trace) {
   if (debug != 1) outf("\n;* Sub D&stackd %d\n", D(trace));
   outf("\tSUBD\t0,X\n");
   outf("\tINS\n\tINS\n");
-  pxsh--;
-  aflg = bflg = -1;
+  word_pulled();
+  forget_ab();
 }
 
 void stkop(const char *op) {
@@ -211,16 +202,16 @@ void stkop(const char *op) {
   bool is_and = op[0] == 'A';
   if (!(is_and && aflg == 0)) {
     outf("\t%sA\t0,X\n", op);
-    aflg = -1;
+    forget_a();
   }
   if (!(is_and && bflg == 0)) {
     outf("\t%sB\t1,X\n", op);
-    bflg = -1;
+    forget_b();
   }
   outf("\tINS\n\tINS\n");
-  pxsh--;
+  word_pulled();
   // the last operation set N and Z from B: they tell of D only when A is 0
-  zflg = static_cast<i16>(aflg == 0 ? -1 : 0);
+  set_flags(aflg == 0 ? -1 : 0);
 }
 
 void makind(int n) {
@@ -255,7 +246,7 @@ void addxi(int n, int keepd) {
       outf("\tPULB\n");
     } else {
       outf("\tLDAB\t#%u\n\tABX\n", U(n));
-      bflg = static_cast<i16>(n);
+      set_b(n);
     }
   } else if (keepd) {
     pushd(0);
@@ -265,10 +256,10 @@ void addxi(int n, int keepd) {
   } else {
     outf("\tLDD\t#%u\n", U(n));
     addxd();
-    aflg = static_cast<i16>((U(n) >> 8) & 255);
-    bflg = static_cast<i16>(n & 255);
+    set_a((U(n) >> 8) & 255);
+    set_b(n & 255);
   }
-  zflg = -1;
+  flags_lost();  // INX, ABX and the pulls leave N and Z telling nothing of D
 }
 
 void ixg(const char *prefix, int n, int keepx, int keepd) {
@@ -277,26 +268,56 @@ void ixg(const char *prefix, int n, int keepx, int keepd) {
   if (n <= 255) {
     outf("%s%u,X\n", prefix, U(n));
   } else {
-    i16 was = xlife;
+    i16 was = xlife, a = aflg, b = bflg;
     if (keepx) pushx(0);
-    if (keepd) {
-      pushd(18);
-    } else {
-      aflg = static_cast<i16>((n >> 8) & 255);
-      bflg = static_cast<i16>(n & 255);
-    }
+    if (keepd) pushd(18);
     outf("\tLDD\t#%u\n", U(n));
+    set_a((n >> 8) & 255);
+    set_b(n & 255);
     addxd();
     regmgr(RM_UKIL, 1364);
-    if (keepd) puld();
+    if (keepd) {
+      puld();
+      set_ab(a, b);
+    }
     outf("%s0,X\n", prefix);
+    // the load of the prefix replaces the offset left in D
+    if (!keepd && cmatch(prefix, "\tLDD\t") == 0) forget_ab();
+    else if (!keepd && strstr(prefix, "LDAB")) forget_b();
+    if (!keepd && strstr(prefix, "CLRA")) set_a(0);
     if (keepx) {
       // X gets its copy back at once: left on the stack it would sit among pushed operands
       pulx(0);
-      xlife = was;
+      x_restore(was);
     }
   }
   if (cmatch(prefix, "\tLDX\t") == 0) regmgr(RM_UKIL, 1365);
+}
+
+void frame_op(const char *prefix, int n, int keepx, int keepd) {
+  if (n >= 0 && n <= 255) outf("%s%u,X\n", prefix, U(n));
+  else ixg(prefix, n, keepx, keepd);
+}
+
+void frame_pair(const char *op, int n) {
+  if (n >= 0 && n <= 254) {
+    outf("\t%sA\t%u,X\n", op, U(n));
+    outf("\t%sB\t%u,X\n", op, U(n + 1));
+    return;
+  }
+  i16 was = xlife, a = aflg, b = bflg;
+  pushx(0);
+  pushd(18);
+  outf("\tLDD\t#%u\n", U(n));
+  set_ab((n >> 8) & 255, n & 255);
+  addxd();
+  regmgr(RM_UKIL, 1364);
+  puld();
+  set_ab(a, b);
+  outf("\t%sA\t0,X\n", op);
+  outf("\t%sB\t1,X\n", op);
+  pulx(0);
+  x_restore(was);
 }
 
 void setdfg() {

@@ -10,7 +10,7 @@ void x_ending(int mode) {
   if (!xmode(mode)) return;
   exgdx();
   regmgr(RM_UKIL, 1291);
-  zflg = 0;
+  flags_lost();
 }
 
 // "\tLDD\t%u,X\n" ... with the step as ADDD or SUBD; `restore` steps back again,
@@ -18,10 +18,14 @@ void x_ending(int mode) {
 void step_at(int h, int s, bool restore) {
   if (s >= 1) {
     outf("\tLDD\t%u,X\n\tADDD\t#%u\n\tSTD\t%u,X\n", U(h), U(s), U(h));
-    if (restore) outf("\tSUBD\t#%u\n", U(s));
+    forget_ab();
+    flags_nz_d_v0();
+    if (restore) outf("\tSUBD\t#%u\n", U(s)), flags_nz_d();
   } else {
     outf("\tLDD\t%u,X\n\tSUBD\t#%u\n\tSTD\t%u,X\n", U(h), U(-s), U(h));
-    if (restore) outf("\tADDD\t#%u\n", U(-s));
+    forget_ab();
+    flags_nz_d_v0();
+    if (restore) outf("\tADDD\t#%u\n", U(-s)), flags_nz_d();
   }
 }
 
@@ -43,9 +47,10 @@ void post_word(int lv, int s, int mode) {
       outf("\tSTX\t%s\n", nm);
       if (value_used()) outf(s == 1 ? "\tDEX\n\tXGDX\n" : "\tINX\n\tXGDX\n");
       regmgr(RM_UKIL, s == 1 ? 1113 : 1114);
-      zflg = 0;
+      flags_lost();
     } else {
       outf("\tLDD\t%s\n", nm);
+      forget_ab();
       if (s > 0) {
         outf("\tADDD\t#%u\n", U(s));
         outf("\tSTD\t%s\n", nm);
@@ -55,9 +60,9 @@ void post_word(int lv, int s, int mode) {
         outf("\tSTD\t%s\n", nm);
         if (value_used()) outf("\tADDD\t#%u\n", U(-s));
       }
-      zflg = -1;
+      flags_nz_d();
     }
-    aflg = bflg = -1;
+    forget_ab();
     return;
   }
   if (car(lv) == N_LADDR) {
@@ -67,8 +72,8 @@ void post_word(int lv, int s, int mode) {
     if ((mode == R_D || mode == R_DDISP) && h >= 0 && h <= 255) {
       if (debug == 0) outf(";* Lsize %d e2 %d\n", D(lsize), D(h));
       step_at(h, s, value_used());
-      aflg = bflg = -1;
-      zflg = -1;
+      forget_ab();
+      flags_nz_d();
       return;
     }
     if (debug == 0) outf(";* LVAR 1212\n");
@@ -82,8 +87,8 @@ void post_word(int lv, int s, int mode) {
     exgdx();
     regmgr(RM_UKIL, 1118);
   }
-  aflg = bflg = -1;
-  zflg = xmode(mode) ? 0 : -1;
+  forget_ab();
+  set_flags(xmode(mode) ? 0 : -1);
 }
 
 // Kind 18: ++x or --x of a word, the new value is the expression's value.
@@ -93,12 +98,12 @@ void pre_word(int lv, int s, int mode) {
     if (s == 0) outf("\tLDD\t%u,X\n", U(d));  // nothing to store, but the value is wanted
     else if (s > 0) outf("\tLDD\t%u,X\n\tADDD\t#%u\n\tSTD\t%u,X\n", U(d), U(s), U(d));
     else outf("\tLDD\t%u,X\n\tSUBD\t#%u\n\tSTD\t%u,X\n", U(d), U(-s), U(d));
-    aflg = bflg = -1;
-    zflg = -1;
+    forget_ab();
+    flags_nz_d();
     if (mode != R_D && mode != R_B && mode != R_DDISP) {
       exgdx();
       regmgr(RM_UKIL, 1112);
-      zflg = 0;
+      flags_lost();
     }
     return;
   }
@@ -115,15 +120,16 @@ void pre_word(int lv, int s, int mode) {
     outf(s == 1 ? "\tINX\n" : "\tDEX\n");
     outf("\tSTX\t%s\n\tXGDX\n", nm);
     regmgr(RM_UKIL, s == 1 ? 1111 : 1112);
-    zflg = 0;
+    flags_lost();
   } else {
     outf("\tLDD\t%s\n", nm);
+    forget_ab();
     if (s > 0) outf("\tADDD\t#%u\n", U(s));
     else if (s < 0) outf("\tSUBD\t#%u\n", U(-s));
     if (s != 0) outf("\tSTD\t%s\n", nm);
-    zflg = -1;
+    flags_nz_d();
   }
-  aflg = bflg = -1;
+  forget_ab();
 }
 
 // Kinds 19, 20, 22, 23: c++, ++c, c--, --c of a char, by INC or DEC in memory.
@@ -145,12 +151,12 @@ void char_step(int tree, int mode) {
     aset(0);
     if (post) outf("\tLDAB\t%s\n\t%s\t%s\n", nm, op, nm);
     else outf("\t%s\t%s\n\tLDAB\t%s\n", op, nm, nm);
-    bflg = -1;
+    forget_b();
   } else {
     outf("\t%s\t%s\n", op, nm);
-    if (k == N_POSTINCC) bflg = -1;
+    if (k == N_POSTINCC) forget_b();
   }
-  zflg = 0;
+  flags_lost();
   if (used || k == N_POSTINCC) x_ending(mode);
 }
 
@@ -178,10 +184,10 @@ bool has_effect(int t) {
 void known_product(int a, int b, int g) {
   if (a >= 0 && b >= 0) {
     unsigned v = ((static_cast<unsigned>(a) << 8 | static_cast<unsigned>(b)) * static_cast<unsigned>(g)) & 0xFFFF;
-    aflg = static_cast<i16>(v >> 8);
-    bflg = static_cast<i16>(v & 255);
+    set_a(v >> 8);
+    set_b(v & 255);
   } else {
-    aflg = bflg = -1;
+    forget_ab();
   }
 }
 
@@ -204,7 +210,7 @@ i16 multiply(int tree, int mode) {
   if (g == 0) {
     if (has_effect(left)) gexpr(1248, left, R_D);  // evaluated for its effect only
     outf("\tCLRA\n\tCLRB\n");
-    aflg = bflg = 0;
+    set_ab(0, 0);
     x_ending(mode);
     return 0;
   }
@@ -229,9 +235,9 @@ i16 multiply(int tree, int mode) {
   if (g == 256) {
     gexpr(1329, left, R_D);
     outf("\tTBA\n\tCLRB\n");
-    aflg = bflg;
-    bflg = 0;
-    zflg = 0;
+    set_a(bflg);
+    set_b(0);
+    flags_lost();
     x_ending(mode);
     return 0;
   }
@@ -240,7 +246,7 @@ i16 multiply(int tree, int mode) {
   if (aflg == 0) {
     if (g <= 255) {
       outf("\tLDAA\t#%u\n\tMUL\n", U(g));
-      zflg = 0;
+      flags_lost();
     } else {
       outf("\tTBA\n");  // g = 257: B × 257 is B:B
     }
@@ -270,7 +276,6 @@ void divide(int tree, int mode) {
     binexpr(tree, R_D, k == N_DIV ? 2 : 3);
   } else {
     gexpr(24, left, R_D);
-    Signex();
     for (int i = 0; i < shifts; i++) {
       if (k == N_DIV) asrd();
       else lsrd();

@@ -9,9 +9,9 @@ void loaded(int mode) {
     regmgr(RM_UKIL, 1299);
     return;
   }
-  bflg = -1;
-  zflg = -1;
-  if (mode == R_D || mode == R_DDISP) aflg = -1;
+  forget_b();
+  flags_nz_d_v0();
+  if (mode == R_D || mode == R_DDISP) forget_a();
 }
 
 i16 local_addr(int f, int mode) {
@@ -54,13 +54,13 @@ void local_word(int f, int mode) {
   if (mode == R_D || mode == R_DDISP) {
     regmgr(RM_UGET, 1018);
     ixg("\tLDD\t", f + lsize, 1, 0);
-    aflg = bflg = -1;
-    zflg = -1;
+    forget_ab();
+    flags_nz_d_v0();
   } else if (mode == R_B) {
     regmgr(RM_UGET, 1019);
     ixg("\tLDAB\t", f + lsize + 1, 1, 0);
-    bflg = -1;
-    zflg = -1;
+    forget_b();
+    flags_nz_d_v0();
   } else {
     regmgr(RM_UGET, 1020);
     ixg("\tLDX\t", f + lsize, 0, 1);
@@ -79,9 +79,9 @@ void local_char(int f, int mode) {
     regmgr(RM_UKIL, 1024);
     return;
   }
-  aflg = 0;
-  bflg = -1;
-  zflg = -1;
+  set_a(0);
+  forget_b();
+  flags_nz_d_v0();
 }
 
 // Removes the n words of pushed arguments after a call.
@@ -90,9 +90,11 @@ void drop_args(int n) {
   if (n > (spflg == 1 ? 7 : 3)) {
     outf("\tTSX\n");
     outf("\tXGDX\n\tADDD\t#%u\n\tXGDX\n", U(2 * n));
+    flags_lost();
     outf("\tTXS\n");
+    words_pulled(n);
     setdfg();
-    pxsh = static_cast<i16>(pxsh - n);
+    flags_nz_d_v0();
     regmgr(RM_UKIL, 1035);
   } else if (spflg == 1) {
     for (int i = 0; i < n; i++) pulx(1034);
@@ -109,27 +111,22 @@ void two_args(int first, int second) {
     gexpr(6003, second, R_X);
     regmgr(RM_UKIL, 1028);
     gexpr(6002, first, R_D);
-    Signex();
   } else if (k2 == N_GADDR || k2 == N_GWORD || k2 == N_CONST) {
     gexpr(6652, first, R_D);
-    Signex();
     gexpr(6653, second, R_X);
     regmgr(RM_UKIL, 1029);
   } else if (k2 == N_LWORD) {
     gexpr(6702, first, R_D);
-    Signex();
     regmgr(RM_UGET, 1030);
     gexpr(6703, second, R_X);
     regmgr(RM_UKIL, 1031);
   } else if (k2 == N_ADDR && (car(cadr(second)) == N_GADDR || car(cadr(second)) == N_LADDR)) {
     gexpr(6602, first, R_D);
-    Signex();
     gexpr(6603, second, R_X);
     regmgr(RM_UKIL, 1032);
   } else {
     if (k2 == N_ADDR && debug == 0) outf(";* CJJ %d\n", D(car(cadr(second))));
     gexpr(6802, first, R_D);
-    Signex();
     pushd(1000);
     gexpr(6803, second, R_X);
     regmgr(RM_UKIL, 1033);
@@ -155,7 +152,6 @@ i16 call(int tree, int mode) {
     int arg = car(cell);
     if (after >= 2) {
       gexpr(6001, arg, R_D);
-      Signex();
       pushd(3);
       pushed++;
     } else if (after == 1) {
@@ -165,12 +161,11 @@ i16 call(int tree, int mode) {
       if (debug == 0) outf(";* %d %d %d \n", D(cell), D(arg), D(cadr(cell)));
       if (!second) {
         gexpr(6902, arg, R_D);
-        Signex();
       } else {
         if (computed) {
           label = fwdlabel();
           outf("\tLDD\t#L%u\n", U(label));
-          aflg = bflg = -1;
+          forget_ab();
           pushd(101);
           gexpr(701, fn, R_D);
           pushd(100);
@@ -184,23 +179,23 @@ i16 call(int tree, int mode) {
     out_obj(O_JSRF, chp[e->nm]);
     if (e->ty == TY_CHAR) {
       outf("\tCLRA\n\tTSTB\n");
-      aflg = 0;
-      bflg = -1;
+      set_a(0);
+      forget_b();
     } else {
-      aflg = bflg = -1;
+      forget_ab();
     }
-    zflg = -1;
+    flags_nz_d();
   } else if (!computed) {
     i16 r = gexpr(7, fn, R_XDISP);
     outf("\tJSR\t%u,X\n", U(r));
-    aflg = bflg = -1;
-    zflg = -1;
+    forget_ab();
+    flags_nz_d();
   } else {
     outf("\tRTS\n");
     outf("L%u:\n", U(label));
-    pxsh = static_cast<i16>(pxsh - 2);
-    aflg = bflg = -1;
-    zflg = -1;
+    words_pulled(2);
+    forget_ab();
+    flags_nz_d();
   }
   drop_args(pushed);
   if (xmode(mode)) {
@@ -220,8 +215,8 @@ void load_byte_const(int k) {
     if (bflg == b) return;
     if (bflg * 2 == b || bflg / 2 == b) {
       outf(bflg * 2 == b ? "\tASLB\n" : "\tLSRB\n");
-      bflg = static_cast<i16>(b);
-      zflg = -1;
+      set_b(b);
+      flags_nz_d();
       return;
     }
   }
@@ -229,8 +224,8 @@ void load_byte_const(int k) {
   else if (bflg >= 0 && b - bflg == 1) outf("\tINCB\n");
   else if (bflg >= 0 && bflg - b == 1) outf("\tDECB\n");
   else outf("\tLD%s\t#%u\n", "AB", U(b));
-  bflg = static_cast<i16>(b);
-  zflg = -1;
+  set_b(b);
+  flags_nz_d();
 }
 
 void load_word_const(int k) {
@@ -240,11 +235,14 @@ void load_word_const(int k) {
   bool both = aflg >= 0 && bflg >= 0;
   unsigned w = both ? static_cast<unsigned>(aflg << 8 | bflg) : 0;
   if (both && w == v) return;
+  bool shift = false;
   if (both && ((w * 2) & 0xFFFF) == v) {
     outf("\tASLD\n");
+    shift = true;
   } else if (both && (w >> 1) == v && (static_cast<i16>(w) < -2 || static_cast<i16>(w) > 1)) {
     if (debug == 0) outf(";* 3.06b Fixed\n");
     outf("\tLSRD\n");
+    shift = true;
   } else if (aflg == a && bflg == b) {
     return;
   } else if (bflg == b) {
@@ -253,8 +251,8 @@ void load_word_const(int k) {
     else if (aflg >= 0 && aflg - a == 1) outf("\tDECA\n");
     else if (bflg == a) outf("\tTBA\n");
     else outf("\tLDAA\t#%u\n", U(a));
-    aflg = static_cast<i16>(a);
-    zflg = 0;
+    set_a(a);
+    flags_lost();
     return;
   } else if (aflg == a) {
     if (b == 0) outf("\tCLRB\n");
@@ -262,17 +260,18 @@ void load_word_const(int k) {
     else if (bflg >= 0 && bflg - b == 1) outf("\tDECB\n");
     else if (aflg == b) outf("\tTAB\n");
     else outf("\tLDAB\t#%u\n", U(b));
-    bflg = static_cast<i16>(b);
-    zflg = 0;
+    set_b(b);
+    flags_lost();
     return;
   } else if (a == 0 && b == 0) {
     outf("\tCLRA\n\tCLRB\n");
   } else {
     outf("\tLDD\t#%u\n", v);
   }
-  aflg = static_cast<i16>(a);
-  bflg = static_cast<i16>(b);
-  zflg = -1;
+  set_a(a);
+  set_b(b);
+  if (shift) flags_nz_d();
+  else flags_nz_d_v0();  // CLRB or LDD
 }
 
 // gexpr10 = 1..8 leaves | -8 call, else gexpr101
@@ -287,8 +286,8 @@ i16 gexpr10(int trace, int tree, int mode) {
     case N_GWORD:
       if (mode == R_B) {
         outf("\tLD%s\t%s+1\n", "AB", gname(tree));
-        bflg = -1;
-        zflg = -1;
+        forget_b();
+        flags_nz_d_v0();
       } else {
         outf("\tLD%s\t%s\n", regname(mode), gname(tree));
         loaded(mode);
@@ -298,12 +297,12 @@ i16 gexpr10(int trace, int tree, int mode) {
       if (mode == R_D || mode == R_DDISP) {
         aset(0);
         outf("\tLDAB\t%s\n", gname(tree));
-        bflg = -1;
-        zflg = -1;
+        forget_b();
+        flags_nz_d_v0();
       } else if (mode == R_B) {
         outf("\tLDAB\t%s\n", gname(tree));
-        bflg = -1;
-        zflg = -1;
+        forget_b();
+        flags_nz_d_v0();
       } else {
         exgdx();
         aset(0);

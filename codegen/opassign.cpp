@@ -41,13 +41,13 @@ int log2of(int m) {
 
 void ldd(int h) {
   outf("\tLDD\t%u,X\n", U(h));
-  aflg = bflg = -1;
+  forget_ab();
 }
 
 void store(int h) {
   outf("\t%s\t%u,X\n", "STD", U(h));
   cfg[casptr] = 1;
-  zflg = -1;
+  flags_nz_d();
 }
 
 // One byte of a mask on memory; a byte the mask keeps needs nothing.
@@ -65,8 +65,8 @@ void mask_byte(int op, int mask, int h) {
 void reload(const char *from, int h) {
   if (from) outf("\tLDD\t%s\n", from);
   else outf("\tLDD\t%u,X\n", U(h));
-  aflg = bflg = -1;
-  zflg = -1;
+  forget_ab();
+  flags_nz_d();
   setcfg();
 }
 
@@ -77,12 +77,12 @@ void xconst(int op, int m, int h, bool used) {
     case N_MUL:
       if (m == 0) {
         outf("\tCLRA\n\tCLRB\n");
-        aflg = bflg = 0;
+        set_ab(0, 0);
       } else if (m == 256) {
         h = reach_low_byte(h);
         outf("\tLDAA\t%u,X\n\tCLRB\n", U(h + 1));
-        aflg = -1;
-        bflg = 0;
+        forget_a();
+        set_b(0);
       } else if ((m & (m - 1)) == 0) {
         ldd(h);
         for (int i = log2of(m); i > 0; i--) asld();
@@ -92,7 +92,7 @@ void xconst(int op, int m, int h, bool used) {
         int shifts = m == 3 || m == 6 ? 1 : m == 5 || m == 10 ? 2 : 3;
         for (int i = 0; i < shifts; i++) asld();
         outf(m == 7 ? "\tSUBD\t%u,X\n" : "\tADDD\t%u,X\n", U(h));
-        aflg = bflg = -1;
+        forget_ab();
         if (m == 6 || m == 10) asld();
       }
       break;
@@ -104,8 +104,8 @@ void xconst(int op, int m, int h, bool used) {
       if (m == 256) {
         outf("\tLDAB\t%u,X\n", U(h));
         outf("\tCLRA\n");
-        aflg = 0;
-        bflg = -1;
+        set_a(0);
+        forget_b();
         break;
       }
       ldd(h);
@@ -119,7 +119,7 @@ void xconst(int op, int m, int h, bool used) {
       ldd(h);
       if (m == 8) {
         outf("\tTAB\n\tCLRA\n");
-        aflg = 0;
+        set_a(0);
       } else {
         for (int i = 0; i < m; i++) lsrd();
       }
@@ -127,15 +127,15 @@ void xconst(int op, int m, int h, bool used) {
     case N_SHL:
       if (U(m) > 15) {
         outf("\tCLRA\n\tCLRB\n");
-        aflg = bflg = 0;
+        set_ab(0, 0);
         break;
       }
       ldd(h);
       for (int i = 0; i < m % 8; i++) asld();
       if (m >= 8) {
         outf("\tTBA\n\tCLRB\n");
-        aflg = bflg;
-        bflg = 0;
+        set_a(bflg);
+        set_b(0);
       }
       break;
     default:  // &=, ^=, |= on memory: no store, D untouched
@@ -171,17 +171,17 @@ void indirect(int target, int right, int op) {
       break;
     case N_ADD:
       outf("\tADDD\t%u,X\n", U(h));
-      aflg = bflg = -1;
+      forget_ab();
       break;
     case N_SUB:
       outf("\tSUBD\t%u,X\n", U(h));
       outf("\tCOMA\n\tCOMB\n\tADDD\t#1\n");
-      aflg = bflg = -1;
+      forget_ab();
       break;
     default: {
       const char *s = op == N_AND ? "AND" : op == N_XOR ? "EOR" : "ORA";
       outf("\t%sA\t%u,X\n\t%sB\t%u,X\n", s, U(h), s, U(h + 1));
-      aflg = bflg = -1;
+      forget_ab();
       break;
     }
   }
@@ -234,7 +234,7 @@ i16 opassign(int tree, int mode) {
     general(target, right, op);
   }
   // lowered on every path, so that assignments later in the statement see the depth
-  if (--assdepth != 0) *sign = 0;
+  --assdepth;
   if (used) xto(mode);
   return 0;
 }
@@ -305,13 +305,13 @@ i16 gexpr4(int left, int right) {
   } else {
     return 1;
   }
-  zflg = 1;
+  set_flags(F_BYTE);
   return 0;
 }
 
 bool dset(int v) {
-  bool was = zflg == -1;
-  zflg = 0;
+  bool was = zflg == F_NZ_D;
+  flags_lost();
   int hi = (v >> 8) & 255, lo = v & 255;
   bool adiff = aflg != hi, bdiff = bflg != lo;
   if (!adiff && !bdiff) return was;
@@ -334,6 +334,6 @@ bool dset(int v) {
     return (lo & 128) == (hi & 128) && (lo != 0 || hi == 0);
   }
   outf("\tLDD\t#%u\n", U(v));
-  zflg = 1;
+  set_flags(F_BYTE);
   return true;
 }

@@ -12,12 +12,12 @@ int uget_bias() { return xlife == 1 ? lsave + 2 * pxsh : lsize; }
 // leaves D holding something else, so the flags no longer describe it.
 void load_state(int mode) {
   if (xmode(mode)) {
-    zflg = 0;
+    flags_lost();
     return;
   }
-  bflg = -1;
-  zflg = -1;
-  if (is_dreg(mode)) aflg = -1;
+  forget_b();
+  flags_nz_d();
+  if (is_dreg(mode)) forget_a();
 }
 
 // The word at n,X into the register of `mode` (its low byte for B). An offset
@@ -84,6 +84,7 @@ void post_step_local(int n, int s, int mode) {
   }
   const char *r = xmode(mode) ? "X" : "D";
   outf("\tLDD\t%u,X\n", U(n));
+  forget_ab();
   if (s >= -255 && s <= -2) {
     makind(s);
     outf("\tSTD\t%u,X\n", U(n));
@@ -98,7 +99,7 @@ void post_step_local(int n, int s, int mode) {
     pulx(1074);
     outf("\tLD%s\t0,X\n", r);
   }
-  aflg = bflg = -1;
+  forget_ab();
 }
 
 // p++ of a global pointer: the word at the old p, p + s stored back.
@@ -119,12 +120,12 @@ void post_step_global(int p, int s, int mode) {
     return;
   }
   outf("\tLDX\t%s\n\tLD%s\t%u,X\n", nm, regname(mode), mode == R_B ? 1u : 0u);
-  bflg = -1;
-  if (is_dreg(mode)) aflg = -1;
+  forget_b();
+  if (is_dreg(mode)) forget_a();
   makinx(s);
   outf("\tSTX\t%s\n", nm);
   regmgr(RM_UKIL, 1070);
-  zflg = 0;
+  flags_lost();
 }
 
 // Kind 10: the word at *p.
@@ -167,7 +168,7 @@ void word_through(int p, int mode) {
     if (debug == 0) outf(";* Lsize %d e2 %d mo %d\n", D(lsize), D(f), D(s));
     post_step_local(f + lsize, s, mode);
     regmgr(RM_UKIL, 6967);
-    zflg = xmode(mode) ? 0 : -1;
+    set_flags(xmode(mode) ? 0 : -1);
     return;
   }
   if (k != N_ADD) {
@@ -190,7 +191,6 @@ void word_through(int p, int mode) {
   stmflg++;
   int ek = car(e);
   if (ek == N_CONST && cadr(e) >= 0 && cadr(e) <= (mode == R_B ? 254 : 255)) {
-    Signex();
     gexpr(900, q, R_X);
     load_target(mode, cadr(e));
     load_state(mode);
@@ -200,7 +200,7 @@ void word_through(int p, int mode) {
   if (car(q) == N_ADDR && car(cadr(q)) == N_GADDR) {
     int d = gexpr(1923, e, R_DDISP);
     outf("\tADDD\t#%s\n", gname(cadr(q)));
-    aflg = bflg = -1;
+    forget_ab();
     exgdx();
     load_target(mode, d);
     load_state(mode);
@@ -219,7 +219,7 @@ void word_through(int p, int mode) {
   if (ek == N_GCHAR) {
     gexpr(9, q, R_X);
     outf("\tLDAB\t%s\n", gname(e));
-    bflg = -1;
+    forget_b();
     outf("\tABX\n");
     load_target(mode, 0);
     load_state(mode);
@@ -249,7 +249,6 @@ void word_through(int p, int mode) {
   }
   if (ek == N_CONST) {
     gexpr(9, q, R_D);
-    Signex();
     outf("\tADDD\t#%u\n", U(cadr(e)));
     exgdx();
     load_target(mode, 0);
@@ -292,6 +291,6 @@ i16 gexpr101(int trace, int tree, int mode) {
       word_through(cadr(tree), mode);
       return 0;
     default:
-      return 0;
+      no_code_for(tree);
   }
 }

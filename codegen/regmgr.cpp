@@ -1,19 +1,78 @@
 // The register manager: whether X holds the frame copy, the words pushed by
 // expression code, the hold marks and the deepest stack use of a function.
-#include <cstring>
-
 #include "driver/tovik.h"
 
-i16 aflg = -1, bflg = -1;
-i16 zflg;
-i16 pxsh;
-i16 xlife;
-i16 lsize;
-i16 lsave;
-i16 lsizemax;
-i16 tptr;
-XUse xuse;
-i16 xptr, uptr;
+namespace {
+MachineState ms;
+i16 xptr, uptr;                            // part of the hold test; always 0
+}  // namespace
+
+const i16 &aflg = ms.a, &bflg = ms.b;
+const i16 &zflg = ms.z;
+const bool &v_clear = ms.v0;
+const i16 &pxsh = ms.pxsh;
+const i16 &xlife = ms.xlife;
+const i16 &lsize = ms.lsize;
+const i16 &lsave = ms.lsave;
+const i16 &lsizemax = ms.lsizemax;
+const i16 &tptr = ms.tptr;
+const XUse &xuse = ms.xuse;
+const bool &x_only_said = ms.xsaid;
+
+void set_a(int v) { ms.a = static_cast<i16>(v); }
+void set_b(int v) { ms.b = static_cast<i16>(v); }
+void set_ab(int a, int b) { set_a(a), set_b(b); }
+void forget_a() { ms.a = R_UNKNOWN; }
+void forget_b() { ms.b = R_UNKNOWN; }
+void forget_ab() { ms.a = ms.b = R_UNKNOWN; }
+void ab_dead() { ms.a = ms.b = R_DEAD; }
+void set_flags(int f) {
+  ms.z = static_cast<i16>(f);
+  ms.v0 = false;
+}
+void flags_nz_d() { set_flags(F_NZ_D); }
+void flags_nz_d_v0() {
+  set_flags(F_NZ_D);
+  ms.v0 = true;
+}
+void flags_lost() { set_flags(F_NONE); }
+void flags_by_x() { flags_lost(); }
+void flags_kept(int f) {
+  if (f == F_NZ_D) flags_nz_d_v0();
+  else set_flags(f);
+}
+void x_lost() {
+  ms.xlife = 1;
+  ms.xsaid = false;
+}
+void x_frame(int bias) {
+  ms.xlife = 0;
+  ms.lsize = static_cast<i16>(bias);
+  ms.xsaid = false;
+}
+void x_written() { x_lost(); }
+void x_said_frame() {
+  ms.xlife = 0;
+  ms.xsaid = true;
+}
+void x_restore(int xlife_was) { ms.xlife = static_cast<i16>(xlife_was); }
+void word_pushed() {
+  ms.pxsh++;
+  stack_use(ms.lsave + 2 * ms.pxsh);
+}
+void word_pulled() { ms.pxsh--; }
+void words_pulled(int n) { ms.pxsh = static_cast<i16>(ms.pxsh - n); }
+void frame_bias(int bias) { ms.lsize = static_cast<i16>(bias); }
+void stack_use(int bias) {
+  if (ms.lsizemax < bias) ms.lsizemax = static_cast<i16>(bias);
+}
+void stack_use_start(int bias) { ms.lsizemax = static_cast<i16>(bias); }
+void stack_reset() {
+  ms.pxsh = 0;
+  ms.tptr = 0;
+  for (auto &t : ms.xuse.t) t = 0;
+  ms.xlife = 1;
+}
 
 namespace {
 
@@ -22,9 +81,8 @@ const char *const msg[14] = {"DEST", "UGET", "RGET", "RELS", "HOLD", "HREL", "UK
 
 void tsx_step() {
   outf("\tTSX\n");
-  lsize = static_cast<i16>(lsave + 2 * pxsh);
-  if (lsizemax < lsize) lsizemax = lsize;
-  xlife = 0;
+  x_frame(lsave + 2 * pxsh);
+  stack_use(lsize);
 }
 
 void alrs() {
@@ -35,14 +93,14 @@ void alrs() {
     pulx(1399);
     pulled = true;
   }
-  if (pulled) xlife = 1;
+  if (pulled) x_lost();
 }
 
 void rels() {
   if (xuse.t[tptr] > 0) {
     while (xuse.t[tptr] < pxsh) {
       outf("\tINS\n\tINS\n");
-      pxsh--;
+      ms.pxsh--;
     }
     return;
   }
@@ -64,29 +122,29 @@ void regmg(int mode, int trace) {
     case RM_HOLD:
       if (pxsh > xptr && pxsh > uptr) {
         if (tptr >= NHOLD - 1) error(E_ORDINARY, " Expression too complex ");
-        tptr++;
-        xuse.t[tptr] = pxsh;
+        ms.tptr++;
+        ms.xuse.t[ms.tptr] = pxsh;
       }
       break;
     case RM_HREL:
       if (xuse.t[tptr] != 0) {
-        xuse.t[tptr] = 0;
-        tptr--;
+        ms.xuse.t[ms.tptr] = 0;
+        ms.tptr--;
       }
       break;
     case RM_UKIL:
-      xlife = 1;
+      x_lost();
       break;
     case RM_ALRS:
       alrs();
       break;
     case RM_INIT:
-      lsave = lsize;
-      tptr = xuse.x = 0;
-      memset(xuse.t, 0, sizeof xuse.t);
-      pxsh = xptr = uptr = 0;
-      xlife = 1;
-      xuse.u = 1;
+      ms.lsave = lsize;
+      stack_reset();
+      ms.xuse.x = 0;
+      xptr = uptr = 0;
+      ms.xuse.u = 1;
+      beliefs_frame();
       break;
     case RM_SGET:
       tsx_step();
@@ -100,10 +158,7 @@ void regmg(int mode, int trace) {
 
 void regmgr(int mode, int trace) { regmg(mode, trace); }
 
-void regmgr_reset() {
-  aflg = bflg = -1;
-  zflg = 0;
-  pxsh = xlife = lsize = lsave = lsizemax = tptr = 0;
-  xuse = XUse{};
+void machine_reset() {
+  ms = MachineState{};
   xptr = uptr = 0;
 }

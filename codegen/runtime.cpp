@@ -13,8 +13,8 @@ const char *const libtab[9] = {"",        "_mult16", "_div16",   "_udiv16", "_mo
 bool known_d() { return aflg >= 0 && bflg >= 0; }
 unsigned dval() { return static_cast<unsigned>(aflg) << 8 | static_cast<unsigned>(bflg); }
 void set_d(unsigned v) {
-  aflg = static_cast<i16>((v >> 8) & 255);
-  bflg = static_cast<i16>(v & 255);
+  set_a((v >> 8) & 255);
+  set_b(v & 255);
 }
 
 // A local at offset f stays within n,X reach whether or not the frame copy is taken again.
@@ -38,16 +38,16 @@ bool shl_const(int n) {
   if (n >= 1 && n <= 7) {
     for (int i = 0; i < n; i++) outf("\tASLD\n");
     if (known_d()) set_d(dval() << n & 0xFFFF);
-    else aflg = bflg = -1;
+    else forget_ab();
   } else if (n >= 8 && n <= 15) {
     outf("\tTBA\n\tCLRB\n");
     for (int i = 8; i < n; i++) outf("\tASLA\n");
-    aflg = bflg >= 0 ? static_cast<i16>((bflg << (n - 8)) & 255) : -1;
-    bflg = 0;
-    if (n == 8) zflg = 0;
+    set_a(bflg >= 0 ? static_cast<i16>((bflg << (n - 8)) & 255) : -1);
+    set_b(0);
+    if (n == 8) flags_lost();
   } else if (n >= 16) {
     outf("\tCLRA\n\tCLRB\n");
-    aflg = bflg = 0;
+    set_ab(0, 0);
   } else {
     return false;
   }
@@ -59,21 +59,21 @@ bool ushr_const(int n) {
   if (n >= 0 && n <= 6) {
     for (int i = 0; i < n; i++) outf("\tLSRD\n");
     if (known_d()) set_d(dval() >> n);
-    else aflg = bflg = -1;
+    else forget_ab();
   } else if (n == 7) {
     outf("\tASLD\n\tTAB\n\tLDAA\t#0\n\tROLA\n");
     if (known_d()) set_d(dval() >> 7);
-    else aflg = bflg = -1;
-    zflg = 0;
+    else forget_ab();
+    flags_lost();
   } else if (n >= 8 && n <= 15) {
     outf("\tTAB\n\tCLRA\n");
     for (int i = 8; i < n; i++) outf("\tLSRB\n");
-    bflg = aflg >= 0 ? static_cast<i16>(aflg >> (n - 8)) : -1;
-    aflg = 0;
-    if (n == 8) zflg = 0;
+    set_b(aflg >= 0 ? static_cast<i16>(aflg >> (n - 8)) : -1);
+    set_a(0);
+    if (n == 8) flags_lost();
   } else if (n >= 16) {
     outf("\tCLRA\n\tCLRB\n");
-    aflg = bflg = 0;
+    set_ab(0, 0);
   } else {
     return false;
   }
@@ -91,8 +91,8 @@ bool const_form(int routine, int n) {
       if (aflg >= 0 && aflg < 128) return ushr_const(n);
       if (n < 0 || n > 4) return false;
       for (int i = 0; i < n; i++) outf("\tASRA\n\tRORB\n");
-      aflg = bflg = -1;
-      zflg = 0;
+      forget_ab();
+      flags_lost();
       return true;
     case 4: {
       u16 m = static_cast<u16>(n);
@@ -100,14 +100,14 @@ bool const_form(int routine, int n) {
       unsigned low = m - 1u;
       if (low > 255) {
         outf("\tANDA\t#%u\n", low / 256);
-        aflg = -1;
-        zflg = 0;
+        forget_a();
+        flags_lost();
       } else {
         if (aflg != 0) outf("\tCLRA\n");
         outf("\tANDB\t#%u\n", low);
-        aflg = 0;
-        bflg = -1;
-        zflg = -1;
+        set_a(0);
+        forget_b();
+        flags_nz_d();
       }
       return true;
     }
@@ -116,7 +116,7 @@ bool const_form(int routine, int n) {
       int k = 0;
       for (int v = n; v > 1; v >>= 1) k++;
       for (int i = 0; i < k; i++) asrd();
-      if (k > 0) zflg = 0;
+      if (k > 0) flags_lost();
       return true;
     }
     case 1:
@@ -125,20 +125,20 @@ bool const_form(int routine, int n) {
         if (debug == 0) outf(";* Trace MLTOP\n");
         outf("\tLDAA\t#%u\n\tMUL\n", U(n));
         if (bflg >= 0) set_d(static_cast<unsigned>(bflg) * static_cast<unsigned>(n));
-        else aflg = bflg = -1;
-        zflg = 0;
+        else forget_ab();
+        flags_lost();
         return true;
       }
       if (n == 257) {
         outf("\tTBA\n");
-        aflg = bflg;
+        set_a(bflg);
         return true;
       }
       if (n == 256) {
         outf("\tTBA\n\tCLRB\n");
-        aflg = bflg;
-        bflg = 0;
-        zflg = 0;
+        set_a(bflg);
+        set_b(0);
+        flags_lost();
         return true;
       }
       return false;
@@ -167,8 +167,8 @@ void lib(int routine) {
   extern_once(opext[routine], libtab[routine]);
   out_obj(O_JSRF, libtab[routine]);
   setcfg();
-  aflg = bflg = -1;
-  zflg = 0;
+  forget_ab();
+  flags_lost();
   regmgr(RM_UKIL, 1900);
 }
 
@@ -184,8 +184,8 @@ i16 binexpr(int tree, int, int routine) {
   } else if (kr == N_GCHAR && routine == 1 && (kl == N_GCHAR || kl == N_LCHAR)) {
     gexpr(1905, left, R_B);
     outf("\tLDAA\t%s\n\tMUL\n", gname(right));
-    aflg = bflg = -1;
-    zflg = 0;
+    forget_ab();
+    flags_lost();
     return 0;
   } else if (kr == N_GCHAR) {
     left_into_d(left);
@@ -201,14 +201,14 @@ i16 binexpr(int tree, int, int routine) {
              near(cadr(left))) {
     regmgr(RM_UGDS, 1909);
     outf("\tLDAB\t%u,X\n\tLDAA\t%u,X\n\tMUL\n", U(cadr(left) + lsize), U(cadr(right) + lsize));
-    aflg = bflg = -1;
-    zflg = 0;
+    forget_ab();
+    flags_lost();
     return 0;
   } else if (kr == N_LCHAR && routine == 1 && kl == N_GCHAR && near(cadr(right))) {
     regmgr(RM_UGDS, 1910);
     outf("\tLDAB\t%u,X\n\tLDAA\t%s\n\tMUL\n", U(cadr(right) + lsize), gname(left));
-    aflg = bflg = -1;
-    zflg = 0;
+    forget_ab();
+    flags_lost();
     return 0;
   } else if (kr == N_LCHAR && near(cadr(right))) {
     left_into_d(left);

@@ -33,22 +33,23 @@ void post_step_local(int n, int s) {
     n = 0;
   }
   outf("\tLDD\t%u,X\n", U(n));
+  forget_ab();
   if (s > 0) {
     outf("\tADDD\t#%u\n", U(s));
     outf("\tSTD\t%u,X\n\tXGDX\n", U(n));
-    aflg = bflg = -1;
+    forget_ab();
     makinx(-s);
   } else {
     outf("\tSUBD\t#%u\n", U(-s));
     outf("\tSTD\t%u,X\n\tXGDX\n", U(n));
-    aflg = bflg = -1;
+    forget_ab();
     regmgr(RM_UKIL, 6966);
     if (s >= -255) at = -s;
     else makinx(-s);
   }
   read_char(at);
   regmgr(RM_UGET, 1105);
-  zflg = -1;
+  flags_nz_d();
 }
 
 // q + e for e a local word at offset g: q + e in X, the char at its r,X.
@@ -64,10 +65,10 @@ void plus_local_word(int q, int g) {
     ixg("\tLDX\t", g + lsize, 0, 1);
     addxd();
   }
-  aflg = bflg = -1;
+  forget_ab();
   read_char(r);
   regmgr(RM_UKIL, 1088);
-  zflg = -1;
+  flags_nz_d();
 }
 
 // q + e for any other e: q's base in X, e in D, added, the char at the sum of
@@ -98,7 +99,7 @@ void plus_any(int q, int e) {
   while (o > 255) {
     outf("\tINCA\n");
     o -= 256;
-    if (aflg >= 0) aflg = static_cast<i16>((aflg + 1) & 255);
+    if (aflg >= 0) set_a((aflg + 1) & 255);
   }
   if (aflg == 0) {
     outf("\tABX\n");
@@ -107,11 +108,11 @@ void plus_any(int q, int e) {
     adddx();
     exgdx();
     regmgr(RM_UKIL, 1099);
-    aflg = -1;
+    forget_a();
   }
   clear_a_unless_zero();
   outf("\tLDAB\t%u,X\n", U(o));
-  zflg = -1;
+  flags_nz_d();
 }
 
 // q + e, the shapes with forms of their own before the general one.
@@ -145,13 +146,13 @@ void char_at_sum(int q, int e) {
     } else {
       regmgr(RM_UGET, 1087);
       ixg("\tLDAB\t", g + lsize, 0, 0);  // D = the offset, then the char in B
-      bflg = -1;
+      forget_b();
       aset(0);
     }
     outf("\tADDD\t#%s\n", gname(cadr(q)));
     regmgr(RM_UKIL, 10841);
     exgdx();
-    aflg = bflg = -1;
+    forget_ab();
     aset(0);
     outf("\tLDAB\t0,X\n");
   } else if (ek == N_CONST) {
@@ -160,12 +161,12 @@ void char_at_sum(int q, int e) {
     if (o < 0 || o > 255) {
       // XGDX twice leaves D, and what is known of it, as it was
       outf("\tXGDX\n\tADDD\t#%u\n\tXGDX\n", U(o));
-      zflg = 0;
+      flags_lost();
       regmgr(RM_UKIL, 1092);
       clear_a_unless_zero();
       outf("\tLDAB\t0,X\n");
     } else {
-      aflg = -1;
+      forget_a();
       read_char(o);
       regmgr(RM_UKIL, 1091);
     }
@@ -188,7 +189,7 @@ void char_at_sum(int q, int e) {
     stmflg++;
     int r = gexpr(1023, e, R_DDISP);
     outf("\tADDD\t#%s\n", gname(cadr(q)));
-    aflg = bflg = -1;
+    forget_ab();
     exgdx();
     regmgr(RM_UKIL, 1094);
     aset(0);
@@ -197,17 +198,21 @@ void char_at_sum(int q, int e) {
     plus_any(q, e);
     return;
   }
-  zflg = -1;
+  flags_nz_d();
 }
 
 // Kind 11: the char at *p, zero-extended in D (A = 0, B = the char).
 void char_through(int p, int mode) {
   int k = car(p);
   int lv = cadr(p);
+  // these two forms keep the flag state they found: after CLRA and LDAB, N and Z
+  // tell of D (Z) and B (N) whatever LDX did to them
+  int z = zflg;
   if (k == N_GWORD) {
     aset(0);
     outf("\tLDX\t%s\n", gname(p));
     outf("\tLDAB\t0,X\n");
+    flags_kept(z);
     regmgr(RM_UKIL, 1078);
   } else if (k == N_LWORD) {
     int f = cadr(p);
@@ -221,11 +226,12 @@ void char_through(int p, int mode) {
     }
     aset(0);
     outf("\tLDAB\t0,X\n");
+    flags_kept(z);
     regmgr(RM_UKIL, 1080);
   } else if (k == N_POSTW && car(lv) == N_GADDR) {
     aset(0);
     outf("\tLDX\t%s\n\tLDAB\t0,X\n", gname(lv));
-    bflg = -1;
+    forget_b();
     makinx(caddr(p));
     outf("\tSTX\t%s\n", gname(lv));
     regmgr(RM_UKIL, 1101);
@@ -238,13 +244,13 @@ void char_through(int p, int mode) {
     int r = gexpr(14, p, R_XDISP);
     aset(0);
     outf("\tLDAB\t%u,X\n", U(r));
-    zflg = -1;
+    flags_nz_d();
   }
-  bflg = -1;
+  forget_b();
   if (xmode(mode)) {
     exgdx();
     if (xlife == 0) regmgr(RM_UKIL, 1081);
-    zflg = 0;
+    flags_lost();
   }
 }
 
@@ -266,11 +272,11 @@ i16 gexpr11(int trace, int tree, int mode) {
     case N_NEG:
       gexpr(16, t, R_D);
       outf("\tCOMA\n\tCOMB\n\tADDD\t#1\n");
-      aflg = bflg = -1;
+      forget_ab();
       if (xmode(mode)) {
         exgdx();
         regmgr(RM_UKIL, 1106);
-        zflg = 0;
+        flags_lost();
       }
       return 0;
     case N_COMPL:
@@ -280,8 +286,8 @@ i16 gexpr11(int trace, int tree, int mode) {
         exgdx();
         regmgr(RM_UKIL, 1107);
       }
-      aflg = bflg = -1;
-      zflg = 0;  // COMB sets N and Z from B alone, not from D
+      forget_ab();
+      flags_lost();  // COMB sets N and Z from B alone, not from D
       return 0;
     default:
       return gexpr110(trace, tree, mode);

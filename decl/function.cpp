@@ -45,12 +45,12 @@ void prologue() {
   } else {
     stkbase = 7;
   }
-  aflg = bflg = -1;
+  forget_ab();
   if (debug == 0) outf("\n;*** Disp %d\n", D(disp));
   int s = 2 - disp;
   if (s == 0) {
     lvar = 0;
-    lsize = -2;
+    frame_bias(-2);
     return;
   }
   if (s >= 3) {
@@ -66,10 +66,12 @@ void prologue() {
       outf("\tPSHX\n");
     }
     stkbase = static_cast<i16>(stkbase + 2);
-    lvar = lsize = static_cast<i16>(s);
+    lvar = static_cast<i16>(s);
+    frame_bias(s);
   } else {
     for (int i = 0; i < s; i++) outf("\tDES\n");
-    lvar = lsize = static_cast<i16>(s - 2);
+    lvar = static_cast<i16>(s - 2);
+    frame_bias(s - 2);
   }
 }
 
@@ -135,15 +137,15 @@ void fdecl(int slot) {
   if (debug == 0) outf(";* Lvar %d Lsize %d\n", D(lvar), D(lsize));
   if (lsize > 240) error(E_ORDINARY, "amount of local variable & argument is over");
   Return = fwdlabel();
-  zflg = 0;  // the flags at entry tell nothing of D
+  flags_lost();  // the flags at entry tell nothing of D
   regmgr(RM_INIT, 1000);
-  lsizemax = lsize;
+  stack_use_start(lsize);
   while (sym != T_RBRACE) {
-    xvflg = 0;
     assdepth = 0;
     stmflg = 0;
     statement(0);
   }
+  beliefs_no_x();
   fwddef(Return);
   return3(slot);
   codegen_check("function");
@@ -158,13 +160,14 @@ void return3(int slot) {
   const Entry *e = ntable[slot];
   if (e->ty == TY_CHAR && aflg != 0) {
     outf("\tCLRA\n\tTSTB\n");
-  } else if (zflg != -1) {
+  } else if (zflg != F_NZ_D) {
     if (e->ty == TY_CHAR) outf("\tTSTB\n");
     else setdfg();
   }
+  beliefs_leave();
   if (pxsh >= 0) {
     while (pxsh > 0) ins(1012);
-    xlife = 0;
+    x_said_frame();
   }
   const char *ret = iflg ? "\tPULX\n\tRTS\n" : "\tRTI\n";
   if (lvar == -1) {

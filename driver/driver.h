@@ -158,6 +158,10 @@ char *out_reserve(size_t n);               // room for n bytes at the end of the
 void out_commit(const char *end);          // the text up to end joins it (nothing without `soutf`)
 void out_flush();                          // the collected text of `soutf` to the stream
 void out_discard();                        // forget collected text (a new compilation)
+size_t out_size();                         // the collected text, for the belief writer
+const char *out_at(size_t pos);
+size_t out_line_start(size_t at);          // where the line holding `at` begins
+void out_insert(size_t at, const char *text, size_t len);
 [[noreturn]] void template_misuse(int index);
 // One template, its arguments checked against the kinds of its row: a call that does
 // not fit stops the compiler at once (every call is met by some test).

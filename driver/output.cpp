@@ -171,6 +171,10 @@ constexpr uint32_t nopieces = ~0U;
 struct Form {
   const char *fmt = nullptr;
   uint32_t first = nopieces;  // its pieces; `nopieces` for a text written the long way
+  uint8_t xtail = 0;          // its last instruction sets N and Z from X (1), or the first
+                              // %s names that instruction (2)
+  uint8_t xwrite = 0;         // an instruction of it changes X (1), or the first %s may (2);
+                              // 3 in both: "\tLD%s" with the register's name first
 #ifdef TOV_CHECKS
   std::string text;  // the text when it was taken apart
 #endif
@@ -204,6 +208,54 @@ uint32_t take_apart(const char *fmt) {
   return nopieces;
 }
 
+// LDX, STX, INX, DEX and CPX set N and Z from X, and XGDX takes D away: N and Z no
+// longer tell of D.
+bool x_sets_flags(const char *m) {
+  if (!m) return false;
+  bool x = !strncmp(m, "LDX", 3) || !strncmp(m, "INX", 3) || !strncmp(m, "DEX", 3) ||
+           !strncmp(m, "CPX", 3) || !strncmp(m, "STX", 3);
+  if (!strncmp(m, "XGDX", 4)) return m[4] == '\t' || m[4] == '\n' || m[4] == 0;
+  return x && (m[3] == '\t' || m[3] == '\n' || m[3] == 0);
+}
+
+uint8_t x_tail(const char *fmt) {
+  uint8_t t = 0;
+  bool conv = false;  // a conversion came before
+  for (const char *p = fmt; *p; p++) {
+    if (p != fmt && p[-1] != '\n') {
+      if (*p == '%') conv = true;
+      continue;
+    }
+    if (!strncmp(p, "\tLD%s", 5) && !conv) t = 3;
+    else if (*p == '\t') t = x_sets_flags(p + 1) ? 1 : 0;
+    else if (p[0] == '%' && p[1] == 's' && !conv) t = 2;
+    else if (*p != '\n') t = 0;
+    if (*p == '%') conv = true;
+  }
+  return t;
+}
+
+// LDX, INX, DEX, ABX, PULX and XGDX change X: it is no frame copy after them.
+bool x_changes(const char *m) {
+  if (!m) return false;
+  bool x = !strncmp(m, "LDX", 3) || !strncmp(m, "INX", 3) || !strncmp(m, "DEX", 3) ||
+           !strncmp(m, "ABX", 3) || !strncmp(m, "PULX", 4) || !strncmp(m, "XGDX", 4);
+  size_t n = m[0] == 'P' || m[0] == 'X' ? 4 : 3;
+  return x && (m[n] == '\t' || m[n] == '\n' || m[n] == 0);
+}
+
+uint8_t x_write(const char *fmt) {
+  bool conv = false;
+  for (const char *p = fmt; *p; p++) {
+    bool start = p == fmt || p[-1] == '\n';
+    if (start && !strncmp(p, "\tLD%s", 5) && !conv) return 3;
+    if (start && *p == '\t' && x_changes(p + 1)) return 1;
+    if (start && p[0] == '%' && p[1] == 's' && !conv) return 2;
+    if (*p == '%') conv = true;
+  }
+  return 0;
+}
+
 const Form &form_of(const char *fmt) {
   static_assert((std::size(forms) & (std::size(forms) - 1)) == 0);
   size_t i = static_cast<size_t>((reinterpret_cast<uintptr_t>(fmt) * 0x9E3779B97F4A7C15ULL) >> 55);
@@ -221,6 +273,8 @@ const Form &form_of(const char *fmt) {
     if (!f.fmt) {
       f.fmt = fmt;
       f.first = take_apart(fmt);
+      f.xtail = x_tail(fmt);
+      f.xwrite = x_write(fmt);
 #ifdef TOV_CHECKS
       f.text = fmt;
 #endif
@@ -257,6 +311,34 @@ void write_slowly(const char *fmt, va_list *ap) {
 
 void write_formatted(const char *fmt, va_list *ap) {
   const Form &f = form_of(fmt);
+  if (f.xwrite == 3 || f.xtail == 3) {  // "\tLD%s": the register is the first text
+    va_list peek;
+    va_copy(peek, *ap);
+    const char *reg = va_arg(peek, const char *);
+    va_end(peek);
+    if (reg && !strcmp(reg, "X")) {
+      if (f.xwrite == 3) x_written();
+      if (f.xtail == 3) flags_by_x();
+    }
+  }
+  if (f.xwrite == 1) {
+    x_written();
+  } else if (f.xwrite == 2) {
+    va_list peek;
+    va_copy(peek, *ap);
+    const char *prefix = va_arg(peek, const char *);
+    va_end(peek);
+    if (prefix && *prefix == '\t' && x_changes(prefix + 1)) x_written();
+  }
+  if (f.xtail == 1) {
+    flags_by_x();
+  } else if (f.xtail == 2) {
+    va_list peek;
+    va_copy(peek, *ap);
+    const char *prefix = va_arg(peek, const char *);
+    va_end(peek);
+    if (prefix && x_sets_flags(prefix + (*prefix == '\t'))) flags_by_x();
+  }
   if (f.first == nopieces) return write_slowly(fmt, ap);
   char *d = obuf + on;
   for (const Piece *k = pieces + f.first;; k++) {
@@ -301,13 +383,37 @@ void out_text(const char *text, size_t len) {
   on += len;
 }
 
+// The collected text as the belief writer sees it. With beliefs on, the text is sent
+// to the stream only at the end of a line, so the line being written stays here.
+size_t out_size() { return on; }
+const char *out_at(size_t pos) { return obuf + pos; }
+size_t out_line_start(size_t at) {
+  while (at > 0 && obuf[at - 1] != '\n') at--;
+  return at;
+}
+void out_insert(size_t at, const char *text, size_t len) {
+  if (on + len > sizeof obuf) return;
+  memmove(obuf + at + len, obuf + at, on - at);
+  memcpy(obuf + at, text, len);
+  on += len;
+}
+
+namespace {
+size_t belief_room() {
+  if (on > sizeof obuf / 2 && obuf[on - 1] == '\n') out_flush();
+  return on;
+}
+}  // namespace
+
 // Nothing is written before the output file is open (an error while -D options are read).
 void outf(const char *fmt, ...) {
   if (!soutf) return;
+  size_t at = beliefs_on ? belief_room() : 0;
   va_list ap;
   va_start(ap, fmt);
   write_formatted(fmt, &ap);
   va_end(ap);
+  if (beliefs_on) beliefs_scan(at);
 }
 
 void errfmt(const char *fmt, ...) {
@@ -326,10 +432,12 @@ void template_misuse(int index) {
 
 void out_template(int index, ...) {
   if (!soutf) return;
+  size_t at = beliefs_on ? belief_room() : 0;
   va_list ap;
   va_start(ap, index);
   write_formatted(obj[index], &ap);
   va_end(ap);
+  if (beliefs_on) beliefs_scan(at);
 }
 
 void header() {

@@ -74,19 +74,16 @@ void reset_all() {
   stmt_reset();
   labelno = 1;
   lbase = labcount = 0;
-  for (int i = 0; i < NLABELS; i++) used[i] = taflg[i] = tbflg[i] = tzflg[i] = lablist[i] = 0;
+  for (int i = 0; i < NLABELS; i++) used[i] = taflg[i] = tbflg[i] = lablist[i] = 0;
   // code generator
-  regmgr_reset();
+  machine_reset();
+  beliefs_start();
   lvar = stkbase = Return = 0;
   svm = exprnest = 0;
-  stmflg = xvflg = sbf = voidtree = flagsub = 0;
+  stmflg = sbf = voidtree = flagsub = 0;
   memset(opext, 0, sizeof opext);
   fAddxd = fAdddx = xgxs = fAddds = xgds = setdf = FLM0 = FLM1 = 0;
-  memset(svsign, 0, sizeof svsign);
-  sign = svsign;
   memset(coff, 0, sizeof coff);
   coptr = coff;
-  memset(optbuf, 0, sizeof optbuf);
-  opt_ptr = optbuf;
-  STDS = postx = Fdepth = prit = dlife = Cast = retpas = assdepth = 0;
+  assdepth = 0;
 }

@@ -39,12 +39,18 @@ for f in tests/run/*.c examples/*.c fuzz/seeds/*.c; do
   # tovik's own output, errors or not
   (cd "$seeds/asm" && cp "../../../$f" "$n.c" && { ../../tovik "$n" >/dev/null 2>&1 || true; } && rm -f "$n.c" "$n.rex")
 done
-cp tests/run/*.src examples/*.src lib/*.src lib/630X.LIB "$seeds/asm/"
+cp tests/run/*.src examples/*.src lib/*.src lib/630X.LIB tests/tools/check/fixtures/*.src "$seeds/asm/"
 for f in "$seeds"/asm/*; do
   n=$(basename "$f")
-  "$dir/tovasm" -I lib -o "$seeds/srec/$n.s19" "$f" >/dev/null 2>&1 || rm -f "$seeds/srec/$n.s19"
+  "$dir/tovasm" -I lib --beliefs "$seeds/$n.chk" -o "$seeds/srec/$n.s19" "$f" >/dev/null 2>&1 ||
+    rm -f "$seeds/srec/$n.s19" "$seeds/$n.chk"
 done
-for f in "$seeds"/srec/*.s19; do "$dir/seed_sim" "$f" "$seeds/sim/$(basename "$f" .s19).bin" || true; done
+for f in "$seeds"/srec/*.s19; do
+  n=$(basename "$f" .s19)
+  "$dir/seed_sim" "$f" "$seeds/sim/$n.bin" || true
+  # the checking mode: the image with the beliefs tovasm recorded
+  [ -f "$seeds/$n.chk" ] && { "$dir/seed_sim" "$f" "$seeds/sim/$n.chk.bin" "$seeds/$n.chk" || true; }
+done
 
 declare -A corpus=([tovik]=tovik [zarvo]=asm [tovasm]=asm [srec]=srec [sim]=sim)
 declare -A dict=([tovik]=tovik [zarvo]=asm [tovasm]=asm [srec]=srec [sim]=asm)

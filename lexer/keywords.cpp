@@ -24,36 +24,26 @@ const Word predefined[] = {
 }  // namespace
 
 void sinit(int) {
-  STDS = 1;
   mode = MODE_STARTUP;
   chpend = 1;
   swit = 0;
   casptr = 0;
-  postx = 0;
-  Fdepth = 0;
   fdep = 0;
-  prit = 1;
-  dlife = 1;
   vptr = -1;
   coptr = coff;
-  opt_ptr = optbuf;
-  bflg = aflg = -1;
+  forget_ab();
   for (int i = 0; i < 10; i++) trans[i] = static_cast<char>('0' + i);
   PProg = 0;
-  Cast = 0;
   fAddxd = fAdddx = xgxs = fAddds = xgds = 0;
   setdf = 0;
   DData = 0;
   args = 0;
   FLM1 = FLM0 = 0;
-  sign = svsign;
-  svsign[0] = 0;
-  retpas = 0;
   lineno = 0;
   lpass = 0;
   assdepth = 0;
   strcnt = 0;
-  pxsh = 0;
+  stack_reset();
   memfre();
   spflg = 0;
   refptr = -1;

@@ -34,13 +34,19 @@ examples=(
   "recurse.c|the recursion in C, stopped by the stack guard||||123"
   "toggle.c|a port toggle loop with a direct counter; 0 when every flip was counted||||0"
 )
+# C examples whose runs in the checking mode still meet a false belief of tovik
+check_pending=(strings.c profile.c)
 failed=0
 for row in "${examples[@]}"; do
   IFS='|' read -r file what opts input want status <<<"$row"
   [ -e "examples/$file" ] || continue
   n=${file%.*}
+  # C examples run in the checking mode: the compiler's beliefs are verified as they run
+  # (but those where tovik still writes a false belief, check_pending below)
+  check=
+  [ "${file##*.}" = c ] && [[ " ${check_pending[*]} " != *" $file "* ]] && check=--check
   # shellcheck disable=SC2086
-  got=$(printf '%s' "$input" | build/tovcc --run --max-cycles 20000000 $opts -o "$out/$n.s19" \
+  got=$(printf '%s' "$input" | build/tovcc $check --run --max-cycles 20000000 $opts -o "$out/$n.s19" \
     "examples/$file" 2>"$out/$file.log")
   st=$?
   checked="status $status"

@@ -31,6 +31,10 @@ const char *lookup(const Pair (&t)[N], const char *m) {
   return m;
 }
 
+bool reads_c(const char *m) {
+  return !strcmp(m, "HI") || !strcmp(m, "LS") || !strcmp(m, "CC") || !strcmp(m, "CS");
+}
+
 }  // namespace
 
 const char *rexinv(const char *m) { return lookup(exchanged, m); }
@@ -63,6 +67,7 @@ void rexpr(int tree, int label, const char *m) {
     // the operands' own operators keep their count: their values are used (the byte
     // forms of the comparison's subtraction are told apart by flagsub instead)
     sbf = 0;
+    sub_flags_older = false;
     i16 saved_sub = flagsub;
     if (charchk(left) != 0 && charchk(right) == 0) {
       flagsub = list3(N_SUB, right, left);
@@ -79,6 +84,12 @@ void rexpr(int tree, int label, const char *m) {
     flagsub = saved_sub;
     // an 8-bit subtraction compares two values of 0..255: only the unsigned tests hold
     if (sbf) m = lookup(unsigned_of, m);
+    // N and Z left by older code tell of the value, but C and V are not about it
+    if (sub_flags_older && (reads_c(m) || (!v_clear && !sbf))) {
+      if (sbf || aflg == 0) outf("\tTSTB\n");
+      else outf("\tSUBD\t#%u\n", 0u);
+      flags_nz_d_v0();
+    }
   } else {
     t = gexpr(5300, list3(N_BREQ, left, right), R_D);
   }
@@ -87,9 +98,9 @@ void rexpr(int tree, int label, const char *m) {
   bool eq = strcmp(m, "EQ") == 0, ne = strcmp(m, "NE") == 0;
   if (!eq || t == 1) {
     jrecord(label, aflg, bflg);
-    if (ne && t == 0) aflg = bflg = 0;
-    else if (sbf) bflg = -1;
-    else aflg = bflg = -1;
+    if (ne && t == 0) set_ab(0, 0);
+    else if (sbf) forget_b();
+    else forget_ab();
   } else {
     jrecord(label, 0, 0);
   }
@@ -110,8 +121,8 @@ void bexpr(int tree, int p, int label) {
       return;
     case N_GCHAR:
       outf("\tLDAB\t%s\n", chp[cadr(tree)]);
-      bflg = -1;
-      zflg = -1;
+      forget_b();
+      flags_nz_d();
       jcond(label, p, aflg);
       return;
     case N_LCHAR:
@@ -119,8 +130,8 @@ void bexpr(int tree, int p, int label) {
       regmgr(RM_UGET, 1384);
       if (cadr(tree) + lsize <= 255 && cadr(tree) + lsize >= 0) outf("\tLDAB\t%u,X\n", U(cadr(tree) + lsize));
       else ixg("\tLDAB\t", cadr(tree) + lsize, 1, 0);
-      bflg = -1;
-      zflg = -1;
+      forget_b();
+      flags_nz_d();
       jcond(label, p, aflg);
       return;
     case N_CONST:
@@ -158,9 +169,9 @@ void bexpr(int tree, int p, int label) {
       if (stmflg == 0) stmflg = 1;
       gexpr(52, tree, R_D);
       if (debug == 0) outf(";* REX debug %d \n", D(p));
-      if (zflg != -1) {
+      if (zflg != F_NZ_D) {
         setdfg();
-        zflg = -1;
+        flags_nz_d_v0();
       }
       jcond(label, p, 0);
   }

@@ -9,7 +9,6 @@ i16 lbase;
 i16 used[NLABELS];
 i16 taflg[NLABELS];
 i16 tbflg[NLABELS];
-i16 tzflg[NLABELS];
 i16 lablist[NLABELS];
 i16 labcount;
 
@@ -37,7 +36,7 @@ void record(int n, int a, int b) {
   if (i < 0) return;
   merge(taflg[i], a);
   merge(tbflg[i], b);
-  if (zflg != -1) zjump[i] = 0;
+  if (zflg != F_NZ_D) zjump[i] = 0;
   i16 x = x_state();
   if (xjump[i] == X_NONE) xjump[i] = x;
   else if (xjump[i] != x) xjump[i] = X_LOST;
@@ -50,29 +49,28 @@ void place(int n) {
   if (i >= 0 && used[i] == 2) return;
   outf("L%u:\n", U(n));
   if (i < 0) {
-    aflg = bflg = -1;
-    zflg = 0;
+    forget_ab();
+    flags_lost();
     return;
   }
   bool jumped = used[i] == 0;
   used[i] = 2;
   if (aflg == -2) {
-    aflg = static_cast<i16>(taflg[i] == -3 ? -1 : taflg[i]);
-    bflg = static_cast<i16>(tbflg[i] == -3 ? -1 : tbflg[i]);
+    set_a(taflg[i] == -3 ? -1 : taflg[i]);
+    set_b(tbflg[i] == -3 ? -1 : tbflg[i]);
     // only jumps arrive: the flags are known only when every jump brought them
-    zflg = static_cast<i16>(jumped && zjump[i] ? -1 : 0);
+    set_flags(jumped && zjump[i] ? -1 : 0);
     if (jumped && xjump[i] != X_LOST) {
-      xlife = 0;
-      lsize = xjump[i];
+      x_frame(xjump[i]);
     } else if (jumped) {
-      xlife = 1;
+      x_lost();
     }
   } else {
-    if (aflg != taflg[i]) aflg = -1;
-    if (bflg != tbflg[i]) bflg = -1;
-    if (jumped && !zjump[i]) zflg = 0;
+    if (aflg != taflg[i]) forget_a();
+    if (bflg != tbflg[i]) forget_b();
+    if (jumped && !zjump[i]) flags_lost();
     // X is the frame copy after the label only when every way in brought the same one
-    if (jumped && xjump[i] != x_state()) xlife = 1;
+    if (jumped && xjump[i] != x_state()) x_lost();
   }
 }
 
@@ -81,7 +79,6 @@ void place(int n) {
 void label_reset() {
   for (int i = 0; i < NLABELS; i++) {
     used[i] = taflg[i] = tbflg[i] = -3;
-    tzflg[i] = 0;
     zjump[i] = 1;
     xjump[i] = X_NONE;
   }
@@ -112,7 +109,7 @@ void jmp(int n) {
   if (aflg == -2) return;
   out_obj(O_JMP, U(n));
   record(n, aflg, bflg);
-  aflg = bflg = -2;
+  ab_dead();
 }
 
 void jcond(int n, int ne, int a) {
@@ -121,7 +118,7 @@ void jcond(int n, int ne, int a) {
   out_obj(O_BCOND, isne ? "NE" : "EQ", U(n));
   if (isne) {
     record(n, aflg, bflg);
-    bflg = 0;
+    set_b(0);
   } else {
     record(n, a, 0);
   }

@@ -36,17 +36,17 @@ void statm() { statemno++; }
 void case_byte(int d, bool last) {
   if (d == 1) outf("\tDECB\n");
   else if (d == 0) {
-    if (last || zflg == 0) outf("\tTSTB\n");
+    if (last || zflg == F_NONE) outf("\tTSTB\n");
   } else if (d == -1) outf("\tINCB\n");
   else if (d < -1) outf("\tADDB\t#%u\n", U(-d));
   else outf("\tSUBB\t#%u\n", U(d));
-  if (bflg >= 0) bflg = static_cast<i16>((bflg - d) & 255);
+  if (bflg >= 0) set_b((bflg - d) & 255);
   bytesw[casptr] = 1;
 }
 
 void case_word(int d, bool last) {
   if (d < 0) outf("\tADDD\t#%u\n", U(-d));
-  else if (d > 0 || last || zflg == 0) outf("\tSUBD\t#%u\n", U(d));
+  else if (d > 0 || last || zflg == F_NONE) outf("\tSUBD\t#%u\n", U(d));
   abupd(d, N_SUB);
   bytesw[casptr] = 0;
 }
@@ -58,14 +58,14 @@ void case_test(int v, bool last) {
   if (aflg == 0 && !inbyte && bytesw[casptr] && m != 0) {
     // back to the exact value before a 16-bit test: B holds it less m, modulo 256
     outf("\tADDB\t#%u\n", U(m & 255));
-    if (bflg >= 0) bflg = static_cast<i16>((bflg + m) & 255);
+    if (bflg >= 0) set_b((bflg + m) & 255);
     castk[casptr] = 0;
     m = 0;
   }
   int d = static_cast<i16>(v - m);
   if (aflg == 0 && inbyte) case_byte(d, last);
   else case_word(d, last);
-  zflg = -1;
+  flags_nz_d();
   castk[casptr] = static_cast<i16>(v);
 }
 
@@ -201,7 +201,6 @@ void dofor() {
   if (sym == T_RPAREN) {
     Continue = head;
     gettoken(0);
-    *sign = 0;
     stmflg = 0;
     statement(0);
   } else {
@@ -210,7 +209,6 @@ void dofor() {
     i16 inc = expr();
     if (sym != T_RPAREN) error(E_ORDINARY, bad);
     gettoken(0);
-    *sign = 0;
     stmflg = 0;
     statement(0);
     fwddef(Continue);
@@ -219,7 +217,6 @@ void dofor() {
     voidtree = inc;
     gexpr(3, inc, R_D);
     voidtree = 0;
-    *sign = 0;
     lfree = heap.saved;
   }
   jmp(head);
@@ -241,11 +238,10 @@ void doswitch() {
   gettoken(0);
   checksym(T_LPAREN);
   Keep heap(lfree);
-  *sign = 0;
   statm();
   stmflg++;
   // a value already in D writes no load: the first test must not trust older flags
-  zflg = 0;
+  flags_lost();
   gexpr(4, expr(), R_D);
   lfree = heap.saved;
   checksym(T_RPAREN);
@@ -287,14 +283,14 @@ void docase() {
       case_test(v, false);
       if (b == 0) b = fwdlabel();
       jcond(b, 0, 0);
-      if (!bytes) aflg = -1;
-      bflg = -1;
+      if (!bytes) forget_a();
+      forget_b();
     } else {
       lfree = heap.saved;
       case_test(v, true);
       Case = fwdlabel();
       jcond(Case, 1, 0);
-      aflg = bflg = 0;
+      set_ab(0, 0);
     }
   }
   if (b != 0) fwddef(b);
@@ -323,7 +319,6 @@ void doreturn() {
   statm();
   stmflg++;
   gexpr(5, expr(), R_D);
-  Signex();
   lfree = heap.saved;
   checksym(T_SEMI);
   regmgr(RM_ALRS, 1005);
@@ -447,7 +442,7 @@ void abandon(i16 heapmark) {
 void return2() {
   if (pxsh >= 0) {
     while (pxsh > 0) ins(1011);
-    xlife = 0;
+    x_said_frame();
   }
   jmp(Return);
 }

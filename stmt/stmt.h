@@ -22,7 +22,6 @@ extern i16 lbase;                          // first label number of the function
 extern i16 used[NLABELS];                  // label state, by label - lbase
 extern i16 taflg[NLABELS];                 // A known at the label's jumps
 extern i16 tbflg[NLABELS];                 // B known at the label's jumps
-extern i16 tzflg[NLABELS];
 extern i16 lablist[NLABELS];               // goto labels of the function
 extern i16 labcount;
 

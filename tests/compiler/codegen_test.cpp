@@ -17,12 +17,12 @@ class Gen {
     start_stream(nullptr, "t.c", out_, fopen("/dev/null", "w"));
     ARGC = 1;
     disp = 2;
-    lsize = -2;
+    frame_bias(-2);
     regmgr(RM_INIT, 1000);
-    lsizemax = lsize;
-    xlife = 0;
-    aflg = bflg = -1;
-    zflg = 0;
+    stack_use_start(lsize);
+    x_frame(lsize);
+    forget_ab();
+    flags_lost();
   }
   ~Gen() {
     out_flush();
@@ -61,12 +61,12 @@ TEST(Helpers, AddToX) {
   };
   for (const Case &c : cases) {
     Gen g;
-    bflg = static_cast<i16>(c.b);
+    set_b(static_cast<i16>(c.b));
     addxi(c.n, c.keepd);
     EXPECT_EQ(g.take(), c.want) << c.n << " " << c.keepd;
     EXPECT_EQ(bflg, c.bafter) << c.n;
     EXPECT_EQ(xlife, 1);
-    EXPECT_EQ(zflg, -1);
+    EXPECT_EQ(zflg, F_NONE) << "moving X leaves N and Z telling nothing of D";
   }
 }
 
@@ -111,8 +111,8 @@ TEST(Helpers, ShiftsKeepTheKnownBytes) {
   };
   for (const Case &c : cases) {
     Gen g;
-    aflg = static_cast<i16>(c.a);
-    bflg = static_cast<i16>(c.b);
+    set_a(static_cast<i16>(c.a));
+    set_b(static_cast<i16>(c.b));
     c.op();
     EXPECT_EQ(g.take(), c.want);
     EXPECT_EQ(aflg, c.a2) << c.want;
@@ -122,13 +122,13 @@ TEST(Helpers, ShiftsKeepTheKnownBytes) {
 
 TEST(Helpers, OperationsWithTheStackTop) {
   Gen g;
-  aflg = 0;
+  set_a(0);
   pushd(0);
   g.take();
   stkop("AND");
   EXPECT_EQ(g.take(), "\tTSX\n\tANDB\t1,X\n\tINS\n\tINS\n");
   EXPECT_EQ(pxsh, 0);
-  aflg = 0;
+  set_a(0);
   pushd(0);
   g.take();
   stkop("ORA");
@@ -158,8 +158,8 @@ TEST(Helpers, KnownBytesAfterConstantOperations) {
   };
   for (const Case &c : cases) {
     Gen g;
-    aflg = static_cast<i16>(c.a);
-    bflg = static_cast<i16>(c.b);
+    set_a(static_cast<i16>(c.a));
+    set_b(static_cast<i16>(c.b));
     abupd(c.n, c.op);
     EXPECT_EQ(aflg, c.a2) << c.a << " " << c.b << " " << c.n << " " << c.op;
     EXPECT_EQ(bflg, c.b2) << c.a << " " << c.b << " " << c.n << " " << c.op;
@@ -174,7 +174,7 @@ TEST(Dispatch, SetA) {
   };
   for (const Case &c : cases) {
     Gen g;
-    aflg = static_cast<i16>(c.known);
+    set_a(static_cast<i16>(c.known));
     aset(c.v);
     EXPECT_EQ(g.take(), c.want) << c.known << " " << c.v;
     EXPECT_EQ(aflg, c.v);
@@ -183,7 +183,7 @@ TEST(Dispatch, SetA) {
 
 TEST(RegisterManager, FrameCopyAndReleases) {
   Gen g;
-  xlife = 1;
+  x_lost();
   regmgr(RM_UGET, 1);
   regmgr(RM_UGET, 2);
   EXPECT_EQ(g.take(), "\tTSX\n") << "two accesses, one copy";
@@ -192,15 +192,12 @@ TEST(RegisterManager, FrameCopyAndReleases) {
   regmgr(RM_UGET, 3);
   EXPECT_EQ(g.take(), "") << "a push leaves the copy in use";
   EXPECT_EQ(lsize, -2);
+  // a hold at one word: the release keeps it and drops the two above
+  regmgr(RM_HOLD, 4);
   pushd(0);
   pushd(0);
   EXPECT_EQ(lsizemax, lsave + 6);
   g.take();
-  // a hold at one word: the release keeps it and drops the two above
-  int was = pxsh;
-  pxsh = 1;
-  regmgr(RM_HOLD, 4);
-  pxsh = static_cast<i16>(was);
   regmgr(RM_RELS, 5);
   EXPECT_EQ(g.take(), "\tINS\n\tINS\n\tINS\n\tINS\n");
   EXPECT_EQ(pxsh, 1);
@@ -219,7 +216,7 @@ TEST(RegisterManager, NoFrameNoCopy) {
   Gen g;
   ARGC = 0;
   disp = 2;
-  xlife = 1;
+  x_lost();
   regmgr(RM_RELS, 1);
   EXPECT_EQ(g.take(), "");
 }
@@ -234,15 +231,17 @@ TEST(Loads, Locals) {
   };
   for (const Case &c : cases) {
     Gen g;
-    lsize = lsave = static_cast<i16>(c.bias);
-    xlife = 0;
+    frame_bias(c.bias);
+    regmgr(RM_INIT, 1000);
+    x_frame(c.bias);
     i16 r = gexpr(1, list2(c.kind, c.f), c.mode);
     EXPECT_EQ(g.take(), c.want) << c.kind << " " << c.f;
     EXPECT_EQ(r, c.result) << c.kind << " " << c.f;
   }
   Gen g;
-  lsize = lsave = 4;
-  xlife = 0;
+  frame_bias(4);
+  regmgr(RM_INIT, 1000);
+  x_frame(4);
   gexpr(1, list2(N_LWORD, 260), R_D);
   EXPECT_EQ(g.take(), "\tPSHX\n\tLDD\t#264\n\tEXTERN\t__addxd\n\tJSR\t__addxd\n\tLDD\t0,X\n\tPULX\n");
 }
@@ -252,8 +251,8 @@ TEST(Labels, KnownRegistersAcrossJumps) {
   lbase = labelno;
   label_reset();
   i16 l = fwdlabel();
-  aflg = 0;
-  bflg = 5;
+  set_a(0);
+  set_b(5);
   jmp(l);
   EXPECT_EQ(g.take(), "\tJMP\tL" + std::to_string(l) + "\n");
   jmp(l);
@@ -262,21 +261,21 @@ TEST(Labels, KnownRegistersAcrossJumps) {
   EXPECT_EQ(aflg, 0);
   EXPECT_EQ(bflg, 5);
   i16 m = fwdlabel();
-  aflg = 0;
+  set_a(0);
   jmp(m);
-  aflg = -1;  // a second way in, with A unknown
+  forget_a();  // a second way in, with A unknown
   jmp(m);
   fwddef(m);
   EXPECT_EQ(aflg, -1) << "two ways in that disagree";
   i16 n = fwdlabel();
-  aflg = 0;
+  set_a(0);
   jcond(n, 1, 0);
-  aflg = -1;
+  forget_a();
   jmp(n);
   fwddef(n);
   EXPECT_EQ(aflg, -1);
   i16 o = fwdlabel();
-  aflg = 0;
+  set_a(0);
   g.take();
   jmp(o);
   fwddef(o);
@@ -284,7 +283,7 @@ TEST(Labels, KnownRegistersAcrossJumps) {
   fwddef(0);
   EXPECT_EQ(g.take(), "\tJMP\tL" + std::to_string(o) + "\nL" + std::to_string(o) + ":\n");
   i16 p = fwdlabel();
-  aflg = 7;
+  set_a(7);
   jmp(p);
   i16 q = fwdlabel();
   fwddef(q);

@@ -188,6 +188,22 @@ TEST(Function, Errors) {
   EXPECT_EQ(ok.run.status, 0);
 }
 
+// An if without else takes one label number and the return label one more: 48 of
+// them fill the 49 numbers of a function, the 49th if is one error on its own line.
+TEST(Function, FortyEightIfsFillTheLabelNumbers) {
+  auto ifs = [](int n) {
+    std::string src = "f(a)\nint a;\n{\n";
+    for (int i = 0; i < n; i++) src += "if (a) a = 1;\n";
+    return src + "return a;\n}\n";
+  };
+  Compiled full = compile(ifs(48));
+  EXPECT_EQ(full.run.out, "");
+  EXPECT_EQ(full.run.status, 0);
+  Compiled over = compile(ifs(49));
+  EXPECT_EQ(over.run.out, error_line("Inner Label overflow ", 3 + 49));
+  EXPECT_EQ(over.run.status, 1);
+}
+
 TEST(Function, AnErrorCostsOneMessageAndTheNextFunctionCompiles) {
   Compiled c = compile("int x;\nf() { while (x) { x = ; x = 1; }\n  x = 2; }\ng() { x = 3; }\n");
   EXPECT_EQ(c.run.out, error_line(" 10Expression error ", 2));

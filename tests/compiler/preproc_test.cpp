@@ -53,6 +53,28 @@ TEST(LineReader, LongLinesFoldInTheEchoAndTheLimitIs257) {
   EXPECT_EQ(h.status, 38);  // 10000 characters are 39 pieces; the last fits
 }
 
+// Code lines, read whole: the echo starts at column 16, a tab goes to the next
+// multiple of 8, and the character that takes the column past 101 ends the echo line.
+TEST(LineReader, PlainLinesFoldAtColumn101) {
+  const size_t none = std::string::npos;
+  struct Case { std::string line; size_t at; } cases[] = {
+      {";" + std::string(84, ' '), none},  // 85 characters end at column 101
+      {";" + std::string(85, ' '), 86},
+      {";" + std::string(85, ' ') + ";;", 86},  // the fold line carries the rest
+      {"\t;" + std::string(76, ' '), none},
+      {"\t;" + std::string(77, ' '), 79},
+  };
+  for (const Case &c : cases) {
+    Scratch s;
+    s.write("f.c", c.line + "\n" + c.line + "\n");  // the first line of a file, and a later one
+    ASSERT_EQ(s.tovik({"f"}).status, 0) << c.line;
+    std::string echoed = c.at == none ? c.line : c.line.substr(0, c.at) + "\n;*\t" + c.line.substr(c.at);
+    EXPECT_EQ(body(s, "f"), echo(1) + echoed + "\n" + echo(2) + echoed + "\n" + echo(3) + "\n" +
+                                summary(0, 0, 0, 0, 0))
+        << c.line.size();
+  }
+}
+
 TEST(LineReader, IncludeForms) {
   Scratch s;
   s.write("inc/q.h", ";\n");

@@ -19,7 +19,7 @@ TEST_P(Differential, ProgramsAgree) {
   for (int i = 0; i < kPerShard; i++) {
     uint32_t seed = static_cast<uint32_t>(GetParam() * kPerShard + i + 1);
     progen::Program p = progen::generate(seed);
-    std::string faults = run_everywhere(s, TOVCC_BIN, p.source, &runs);
+    std::string faults = run_everywhere(s, TOVCC_BIN, p.source, &runs, TOV_DIFF_CHECK);
     EXPECT_EQ(faults, "") << "seed " << seed << " (difftest --seed " << seed << " prints it)\n" << p.source;
   }
 }

@@ -4,12 +4,15 @@
 
 #include "robust.h"
 
-std::string run_everywhere(const Scratch &s, const char *tovcc, const std::string &source, int *runs) {
+std::string run_everywhere(const Scratch &s, const char *tovcc, const std::string &source, int *runs,
+                           bool check) {
   static const std::vector<std::vector<std::string>> ways = {{}, {"--no-opt"}, {"-O"}, {"-O", "--no-opt"}};
   s.write("p.c", source);
   std::string faults;
   for (const auto &way : ways) {
     std::vector<std::string> args = way;
+    // in the checking mode: a false belief of the compiler is a fault too (status 122)
+    if (check) args.push_back("--check");
     args.insert(args.end(), {"--run", "--max-cycles", "5000000", "p.c"});
     RunResult r = run_tool(s, tovcc, args);
     ++*runs;

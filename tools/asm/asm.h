@@ -34,6 +34,17 @@ struct Options {
   std::vector<std::string> include_dirs;  // searched after the including file's directory
   uint16_t code = 0x8000;                 // where CSEG starts
   uint16_t data = 0x0100;                 // where DSEG starts
+  bool beliefs = false;                   // read the ";@" belief lines into Program::beliefs
+};
+
+// A point of the checking mode: the belief items of the ";@" lines before the instruction
+// at `at`, and where that instruction's line is.
+struct BeliefRecord {
+  uint16_t at = 0;
+  int32_t via = -1;   // the instruction before, or -1: they hold on every arrival
+  std::string items;  // blank-separated, as written
+  std::string file;
+  int line = 0;
 };
 
 // The linked program.
@@ -45,9 +56,12 @@ struct Program {
   int errors = 0;
   std::string map;                               // the map file text
   std::string listing;                           // the listing file text
+  std::vector<BeliefRecord> beliefs;             // with Options::beliefs, in unit order
 
   bool ok() const { return errors == 0; }
   std::string s19() const;
+  // The belief file tovsim --check reads: the beliefs, tied to s19()'s text.
+  std::string check_file() const;
 };
 
 // Assembles every unit, pulls in the libraries they INCLUDE (once each) and links.

@@ -130,6 +130,17 @@ struct Function {
   uint32_t cycles = 0;   // every instruction once
 };
 
+// A belief point before the instruction at (seg, offset); via_seg < 0 for one that holds
+// on every arrival.
+struct UnitBelief {
+  int seg = SEG_CODE;
+  uint32_t offset = 0;
+  int via_seg = -1;
+  uint32_t via_offset = 0;
+  std::string items;
+  int file = 0, line = 0;  // of the instruction
+};
+
 struct Unit {
   std::string name;                     // as given (file name for messages)
   std::vector<std::string> files;       // index 0: the unit's own file; then INCLUDEs
@@ -143,6 +154,7 @@ struct Unit {
   std::vector<Fixup> fixups;
   std::vector<ListLine> list;
   std::vector<Function> functions;      // set by find_functions
+  std::vector<UnitBelief> beliefs;      // with Options::beliefs
   uint32_t direct = 0;                  // from the compiler's "Direct page size" summary line
   bool has_entry = false;
   Expr entry;

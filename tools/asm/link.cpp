@@ -6,6 +6,7 @@
 #include <set>
 
 #include "asmint.h"
+#include "check.h"
 
 namespace fs = std::filesystem;
 
@@ -52,6 +53,7 @@ class Linker {
   void apply_fixups();
   void write_map();
   void write_listing();
+  void place_beliefs();
 
   bool eval(int ui, const Expr &e, int32_t &v, std::string &err, int depth);
   bool sym_value(int ui, const std::string &name, int32_t &v, std::string &err, int depth);
@@ -72,6 +74,7 @@ void Linker::run(const std::vector<Source> &srcs) {
   collect_globals();
   check_overlap();
   apply_fixups();
+  place_beliefs();
   write_map();
   write_listing();
 }
@@ -315,6 +318,18 @@ void Linker::apply_fixups() {
     p.entry = static_cast<uint16_t>(p.image[0xFFFE] << 8 | p.image[0xFFFF]);
 }
 
+// The belief points at the addresses the link gave their sections.
+void Linker::place_beliefs() {
+  for (const auto &u : us) {
+    auto addr = [&](int seg, uint32_t off) {
+      return static_cast<uint16_t>((seg == SEG_ABS ? 0 : u->base[seg]) + off);
+    };
+    for (const UnitBelief &b : u->beliefs)
+      p.beliefs.push_back({addr(b.seg, b.offset), b.via_seg < 0 ? -1 : addr(b.via_seg, b.via_offset),
+                           b.items, u->files[b.file], b.line});
+  }
+}
+
 void Linker::write_map() {
   std::string &m = p.map;
   char b[256];
@@ -447,6 +462,21 @@ Program build_files(const std::vector<std::string> &paths, const Options &opt) {
 }
 
 std::string Program::s19() const { return to_s19(image, entry.value_or(0)); }
+
+std::string Program::check_file() const {
+  tovsim::BeliefFile f;
+  f.image = tovsim::image_hash(s19());
+  for (const BeliefRecord &b : beliefs) {
+    tovsim::BeliefPoint pt;
+    pt.at = b.at;
+    pt.via = b.via;
+    std::string err;
+    tovsim::parse_belief_items(b.items, pt.items, err);  // read from the line already
+    pt.where = b.file + ":" + std::to_string(b.line);
+    f.points.push_back(std::move(pt));
+  }
+  return tovsim::write_beliefs(f);
+}
 
 std::string to_s19(const std::vector<int16_t> &image, uint16_t entry) {
   std::string out;

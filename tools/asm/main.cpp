@@ -12,7 +12,7 @@ namespace {
 
 constexpr const char *kUsage =
     "usage: tovasm [-I dir]... [-o prog.s19] [-m prog.map] [-l prog.lst] [--code ADDR] "
-    "[--data ADDR] file.src...\n";
+    "[--data ADDR]\n              [--check] [--beliefs FILE] file.src...\n";
 constexpr const char *kHelp =
     "Assembles the units and links them into one S-record image.\n"
     "  -I dir, -Idir, -I:dir  where INCLUDE files are looked for (then the library folder)\n"
@@ -21,6 +21,8 @@ constexpr const char *kHelp =
     "  -l prog.lst            the listing\n"
     "  --code ADDR            where CSEG starts (default $8000)\n"
     "  --data ADDR            where DSEG starts (default $0100)\n"
+    "  --check                the ;@ belief lines to prog.chk beside the image, for tovsim --check\n"
+    "  --beliefs FILE         the same to FILE\n"
     "  --help, --version      this text; the version\n"
     "Exit status: 0, 1 after errors, 2 for a bad command line.\n";
 constexpr const char *kVersion = "1.0";
@@ -81,7 +83,7 @@ bool write_file(const std::string &path, const std::string &text) {
 
 int main(int argc, char **argv) {
   tovasm::Options opt;
-  std::string out, map, list;
+  std::string out, map, list, beliefs;
   std::vector<std::string> files;
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
@@ -108,6 +110,11 @@ int main(int argc, char **argv) {
       if (!next(map)) return usage("-m needs a file name");
     } else if (a == "-l") {
       if (!next(list)) return usage("-l needs a file name");
+    } else if (a == "--beliefs") {
+      if (!next(beliefs)) return usage("--beliefs needs a file name");
+      opt.beliefs = true;
+    } else if (a == "--check") {
+      opt.beliefs = true;
     } else if (a == "--code" || a == "--data") {
       uint16_t addr = 0;
       if (!next(v) || !parse_addr(v, addr)) return usage(a + " needs an address from 0 to $FFFF");
@@ -121,6 +128,8 @@ int main(int argc, char **argv) {
   if (files.empty()) return usage("no input files");
   opt.include_dirs.push_back(library_dir());
   if (out.empty()) out = std::filesystem::path(files[0]).replace_extension(".s19").string();
+  if (opt.beliefs && beliefs.empty())
+    beliefs = std::filesystem::path(out).replace_extension(".chk").string();
 
   tovasm::Program p = tovasm::build_files(files, opt);
   for (const tovasm::Diag &d : p.diags) std::cerr << d.text() << "\n";
@@ -130,11 +139,13 @@ int main(int argc, char **argv) {
   if (!p.ok()) {
     std::error_code ec;
     std::filesystem::remove(out, ec);  // no stale image after a failed build
+    if (!beliefs.empty()) std::filesystem::remove(beliefs, ec);
     return 1;
   }
   if (!p.entry)
     std::cerr << "tovasm: warning: the program has no entry point (no END address, no reset "
                  "vector at $FFFE): link the start-up unit crt0.src\n";
   if (!write_file(out, p.s19())) return 1;
+  if (!beliefs.empty() && !write_file(beliefs, p.check_file())) return 1;
   return ok ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "asmint.h"
+#include "check.h"
 
 namespace fs = std::filesystem;
 
@@ -105,6 +106,26 @@ class Assembler {
   bool overflow_told[3] = {false, false, false};
   int file = 0, line = 0;
   bool stop_file = false;
+
+  // The checking mode: belief lines waiting for their instruction, and per section the
+  // instruction a belief written now would follow.
+  struct Pending {
+    std::string items;
+    int via_seg;  // -1: on every arrival
+    uint32_t via_offset;
+  };
+  std::vector<Pending> pending;
+  struct Last {
+    bool valid = false;
+    uint32_t via = 0;          // the instruction control comes from: its own offset, or for
+                               // zarvo's "Bcc $+5 / JMP far" the Bcc's
+    uint32_t end = 0;          // offset after it
+    bool skip_branch = false;  // a conditional branch to $+5
+  } last[3];
+  void belief_line(const std::string &raw);
+  void no_fall_through() { last[seg] = Last{}; }
+  void drop_beliefs() { pending.clear(); }
+  void after_instruction(const OpRow &r, const std::string &operand, uint32_t pc0, uint32_t size);
 
   void error(const std::string &m) { rep.error(u.files[file], line, m); }
   void warning(const std::string &m) { rep.warning(u.files[file], line, m); }
@@ -253,6 +274,7 @@ void Assembler::do_line(const std::string &raw, int depth) {
 
   size_t i = 0;
   std::string label;
+  if (opt.beliefs && raw.compare(0, 2, ";@") == 0) belief_line(raw);
   if (raw.empty() || raw[0] == ';' || raw[0] == '*' || raw[0] == '"') {
     u.list.push_back(ll);
     return;
@@ -305,10 +327,21 @@ void Assembler::do_line(const std::string &raw, int depth) {
   const bool equ = r && r->number == ZN_EQU;
   if (!label.empty()) define_label(label, equ, operand);
   else if (equ) error("EQU needs a label");
+  if (!label.empty() && !equ) no_fall_through();  // control may come from anywhere
   if (r && !equ) {
     counted = code_seg();
     if (r->cls == MC_DIRECTIVE) directive(*r, mnemonic, operand, !label.empty(), depth);
     else instruction(*r, operand);
+  }
+  if (opt.beliefs && r && !equ) {
+    const int n = r->number;
+    if (r->cls != MC_DIRECTIVE && seg == seg0 && here() > pc0) {
+      after_instruction(*r, operand, pc0, here() - pc0);
+    } else if (n == ZN_DB || n == ZN_DC || n == ZN_DBYTE || n == ZN_DS || n == ZN_ORG ||
+               mnemonic == "END" || seg != seg0) {
+      drop_beliefs();  // a belief followed by no instruction
+      if (seg == seg0) no_fall_through();
+    }
   }
 
   if (seg == seg0 && here() >= pc0) ll.size = here() - pc0;
@@ -328,6 +361,52 @@ void Assembler::do_line(const std::string &raw, int depth) {
               "assembles to " + std::to_string(ours) + "; a branch it shortens across this "
               "line may miss its label");
   }
+}
+
+// ";@ item item ...": checked before the next instruction; after an instruction of this
+// section with no label between, only when control comes from that instruction.
+void Assembler::belief_line(const std::string &raw) {
+  if (raw.size() > 2 && raw[2] != ' ' && raw[2] != '\t') {
+    error("a belief line begins with \";@\" and a blank");
+    return;
+  }
+  std::vector<tovsim::Belief> items;
+  std::string err;
+  if (!tovsim::parse_belief_items(raw.substr(2), items, err)) {
+    error(err);
+    return;
+  }
+  std::string text;
+  for (const tovsim::Belief &b : items) text += (text.empty() ? "" : " ") + b.text;
+  if (text.empty()) return;
+  const Last &l = last[seg];
+  pending.push_back({text, l.valid ? seg : -1, l.via});
+}
+
+void Assembler::after_instruction(const OpRow &r, const std::string &operand, uint32_t pc0,
+                                  uint32_t size) {
+  for (const Pending &p : pending) {
+    // Lines of one point and kind go together.
+    if (!u.beliefs.empty()) {
+      UnitBelief &b = u.beliefs.back();
+      if (b.seg == seg && b.offset == pc0 && b.via_seg == p.via_seg &&
+          b.via_offset == p.via_offset) {
+        b.items += " " + p.items;
+        continue;
+      }
+    }
+    u.beliefs.push_back({seg, pc0, p.via_seg, p.via_offset, p.items, file, line});
+  }
+  pending.clear();
+  Last &l = last[seg];
+  const bool long_branch = l.valid && l.skip_branch && l.end == pc0 && r.number == ZN_JMP &&
+                           size == 3;
+  const std::string name = r.name;
+  l.via = long_branch ? l.via : pc0;
+  l.valid = true;
+  l.end = pc0 + size;
+  l.skip_branch = r.rel != NO_OP && name != "BRA" && name != "BSR" && name != "BRN" &&
+                  operand == "$+5";
 }
 
 void Assembler::define_label(const std::string &name, bool equ, const std::string &operand) {
@@ -561,6 +640,7 @@ void Assembler::include(const std::string &operand, int depth) {
 }
 
 void Assembler::finish() {
+  drop_beliefs();
   for (const std::string &n : u.exports) {
     if (u.syms.count(n)) continue;
     auto w = u.export_where[n];

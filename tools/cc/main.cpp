@@ -20,6 +20,7 @@
 #include "process.h"
 #include "size.h"
 #include "texts.h"
+#include "traps.h"
 
 namespace fs = std::filesystem;
 using tovcc::Redirect;
@@ -34,7 +35,8 @@ constexpr const char *kUsageText =
     "usage: tovcc [-I dir] [-D name[=text]] [-O] [-X] [-Z] [-o prog.s19] [--no-opt] [-c|-S]\n"
     "             [--run] [--max-cycles N] [-L dir] [-m prog.map] [-l prog.lst] [--code ADDR]\n"
     "             [--data ADDR] [--irq-every N] [--chip] [--trace] [--profile FILE]\n"
-    "             [--stack-limit ADDR] [--size] [--save-temps] [-w] [-v] file.c|file.src...\n";
+    "             [--stack-limit ADDR] [--size] [--save-temps] [--check] [-w] [-v]\n"
+    "             file.c|file.src...\n";
 
 constexpr const char *kHelpText =
     "Compiles each .c unit with tovik, optimizes every unit with zarvo (not with --no-opt),\n"
@@ -45,7 +47,10 @@ constexpr const char *kHelpText =
     "dialect's silent traps as file:LINE: warning: message (-w: none). The simulator's\n"
     "options need --run.\n"
     "Exit status: 0; 1 when a tool failed or reported errors; 2 for a bad command line;\n"
-    "with --run, the program's exit value.\n";
+    "with --run, the program's exit value.\n"
+    "--check (or TOV_CHECK=1 in the environment): tovik writes what its code generator\n"
+    "believes, tovasm records it beside the image (prog.chk) and, with --run, tovsim\n"
+    "verifies it; a false belief ends the run with status 122.\n";
 
 struct Config {
   std::vector<std::string> tovik_opts;
@@ -56,7 +61,7 @@ struct Config {
   std::vector<std::string> asm_opts;  // --code/--data
   std::vector<std::string> sim_opts;  // --max-cycles, --irq-every, --chip, --trace, --profile...
   std::string sim_opt_given;          // the first of them, for the message without --run
-  bool optimize = true, run = false, keep = false, verbose = false, size = false;
+  bool optimize = true, run = false, keep = false, verbose = false, size = false, check = false;
   bool warnings = true, compile_only = false;
 };
 
@@ -414,6 +419,7 @@ int Driver::go() {
   } else {
     if (image.empty() && !c.run && !c.size) image = fs::path(c.inputs[0]).stem().string() + ".s19";
     outputs = {image, c.map, c.list};
+    if (c.check && !image.empty()) outputs.push_back(fs::path(image).replace_extension(".chk").string());
   }
 
   tovik_opts = c.tovik_opts;
@@ -483,6 +489,8 @@ int Driver::link(const std::vector<std::string> &units, const std::vector<std::s
   argv.insert(argv.end(), {"-m", map});
   if (!c.list.empty()) argv.insert(argv.end(), {"-l", list});
   argv.insert(argv.end(), {"-o", out});
+  std::string chk = fs::path(out).replace_extension(".chk").string();
+  if (c.check) argv.insert(argv.end(), {"--beliefs", chk});
   argv.insert(argv.end(), units.begin(), units.end());
   std::string log = tmp + "/tovasm.log";
   int st = step(argv, "", {"", "", log});
@@ -497,6 +505,10 @@ int Driver::link(const std::vector<std::string> &units, const std::vector<std::s
   std::string image = !c.out.empty() ? c.out
                       : c.run || c.size ? ""
                                         : fs::path(c.inputs[0]).stem().string() + ".s19";
+  if (c.check) {
+    std::string named = tovcc::map_beliefs(slurp(chk), lines);
+    std::ofstream(chk, std::ios::binary) << named;
+  }
   if (c.size) std::cout << tovcc::size_report(slurp(map), shown);
   if (!c.list.empty() && !deliver(list, c.list, Named::Listing)) return kToolFailed;
   std::string named_map = c.map.empty() ? map : c.map;
@@ -505,6 +517,10 @@ int Driver::link(const std::vector<std::string> &units, const std::vector<std::s
   if (!image.empty()) {
     if (!deliver(out, image, Named::None)) return kToolFailed;
     ran = image;
+    // the beliefs go beside the image, as tovasm writes them
+    std::string beside = fs::path(image).replace_extension(".chk").string();
+    if (c.check && !deliver(chk, beside, Named::None)) return kToolFailed;
+    if (c.check) chk = beside;
   }
   if (!c.run) return 0;
 
@@ -512,6 +528,7 @@ int Driver::link(const std::vector<std::string> &units, const std::vector<std::s
   if (tovsim.empty()) return kToolFailed;
   argv = {tovsim};
   argv.insert(argv.end(), c.sim_opts.begin(), c.sim_opts.end());
+  if (c.check) argv.insert(argv.end(), {"--beliefs", chk});
   argv.insert(argv.end(), {"--map", named_map, ran});
   std::cout.flush();
   st = step(argv, "", {});
@@ -594,6 +611,8 @@ int main(int argc, char **argv) {
       if (a == "--stack-limit" && c.sim_opt_given.empty()) c.sim_opt_given = a;
     } else if (a == "--size") {
       c.size = true;
+    } else if (a == "--check") {
+      c.check = true;
     } else if (a == "--chip" || a == "--trace") {
       c.sim_opts.push_back(a);
       if (c.sim_opt_given.empty()) c.sim_opt_given = a;
@@ -621,6 +640,10 @@ int main(int argc, char **argv) {
     return usage("-c and -S link nothing: no --run, --size, -m or -l");
   if (c.compile_only && !c.out.empty() && c.inputs.size() > 1)
     return usage("-o with -c or -S takes one unit");
+  // The checking mode: tovik reads TOV_CHECK, and it is set for every tool it runs.
+  const char *check = std::getenv("TOV_CHECK");
+  if (check && std::string(check) == "1") c.check = true;
+  if (c.check) setenv("TOV_CHECK", "1", 1);
   c.libdir = absolute(c.libdir);
   struct sigaction sa = {};
   sa.sa_handler = on_signal;

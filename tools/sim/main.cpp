@@ -9,11 +9,13 @@
 #include <sstream>
 #include <string>
 
+#include "check.h"
 #include "profile.h"
 #include "sim.h"
 
 namespace {
 
+constexpr int kExitFalseBelief = 122;
 constexpr int kExitStackOverflow = 123;
 constexpr int kExitCycleLimit = 124;
 constexpr int kExitIllegal = 125;
@@ -24,7 +26,8 @@ constexpr uint64_t kSlice = 1000000;   // cycles run between looks at Ctrl-C
 
 constexpr const char* kUsage =
     "usage: tovsim [--start ADDR] [--max-cycles N] [--trace] [--irq-every N] [--chip] [--trap]\n"
-    "              [--map prog.map] [--profile FILE] [--stack-limit ADDR] prog.s19\n";
+    "              [--map prog.map] [--profile FILE] [--stack-limit ADDR] [--check]\n"
+    "              [--beliefs FILE] prog.s19\n";
 constexpr const char* kHelp =
     "Runs an S-record image on the HD6301/HD6303 simulator until main's value is written\n"
     "to the exit port.\n"
@@ -38,9 +41,11 @@ constexpr const char* kHelp =
     "                      prog.map beside prog.s19 when it is there)\n"
     "  --profile FILE      cycles per function: a table on standard error, FILE folded\n"
     "  --stack-limit ADDR  the lowest address the stack may reach\n"
+    "  --check             verify the compiler's beliefs (prog.chk beside prog.s19)\n"
+    "  --beliefs FILE      the beliefs to verify (implies --check)\n"
     "  --help, --version   this text; the version\n"
     "Exit status: main's value (its low byte; 255 when that is 0 but the value is not);\n"
-    "2 bad command line; 123 stack overflow; 124 cycle limit; 125 illegal opcode;\n"
+    "2 bad command line; 122 false belief (--check); 123 stack overflow; 124 cycle limit; 125 illegal opcode;\n"
     "126 image or map cannot be read; 130 interrupted (Ctrl-C).\n";
 
 volatile sig_atomic_t g_interrupted = 0;
@@ -105,7 +110,8 @@ int main(int argc, char** argv) {
   std::optional<uint16_t> start;
   uint64_t max_cycles = tovsim::DEFAULT_MAX_CYCLES;
   bool trace = false;
-  std::string image, map, profile;
+  std::string image, map, profile, beliefs;
+  bool check = false;
   std::optional<uint16_t> stack_limit;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -130,9 +136,12 @@ int main(int argc, char** argv) {
     } else if (arg == "--stack-limit") {
       if (!value(0xFFFF, v)) return usage("--stack-limit needs an address from 0 to $FFFF");
       stack_limit = static_cast<uint16_t>(v);
-    } else if (arg == "--map" || arg == "--profile") {
+    } else if (arg == "--map" || arg == "--profile" || arg == "--beliefs") {
       if (i + 1 >= argc) return usage(arg + " needs a file name");
-      (arg == "--map" ? map : profile) = argv[++i];
+      (arg == "--map" ? map : arg == "--profile" ? profile : beliefs) = argv[++i];
+      check |= arg == "--beliefs";
+    } else if (arg == "--check") {
+      check = true;
     } else if (arg == "--trace") {
       trace = true;
     } else if (arg == "--chip") {
@@ -162,6 +171,37 @@ int main(int argc, char** argv) {
     std::filesystem::path beside = std::filesystem::path(image).replace_extension(".map");
     if (beside != std::filesystem::path(image) && std::filesystem::is_regular_file(beside, ec))
       map = beside.string();
+  }
+  // The beliefs: those of --beliefs, else prog.chk beside prog.s19.
+  tovsim::BeliefFile belief_file;
+  if (check) {
+    if (beliefs.empty()) {
+      size_t dot = image.find_last_of('.');
+      size_t slash = image.find_last_of('/');
+      beliefs = (dot != std::string::npos && (slash == std::string::npos || dot > slash)
+                     ? image.substr(0, dot) : image) + ".chk";
+    }
+    auto slurp = [](const std::string& path, std::string& text) {
+      std::ifstream in(path, std::ios::binary);
+      std::ostringstream ss;
+      ss << in.rdbuf();
+      text = ss.str();
+      return static_cast<bool>(in);
+    };
+    std::string text, s19;
+    if (!slurp(beliefs, text)) {
+      std::cerr << "tovsim: cannot open " << beliefs << "\n";
+      return kExitBadImage;
+    }
+    if (!tovsim::parse_beliefs(text, belief_file, error)) {
+      std::cerr << "tovsim: " << beliefs << ": " << error << "\n";
+      return kExitBadImage;
+    }
+    if (slurp(image, s19) && tovsim::image_hash(s19) != belief_file.image) {
+      std::cerr << "tovsim: " << beliefs << ": line 1: written for another image than " << image
+                << "\n";
+      return kExitBadImage;
+    }
   }
   tovsim::SymbolMap syms;
   if (!map.empty()) {
@@ -205,6 +245,8 @@ int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
   cpu.console_out = &std::cout;
   if (trace) cpu.trace_out = &std::cerr;
+  tovsim::Checker checker(belief_file);
+  if (check) cpu.checker = &checker;
 
   struct sigaction sa = {};
   sa.sa_handler = on_interrupt;
@@ -240,6 +282,9 @@ int main(int argc, char** argv) {
       std::cerr << line;
       // The host keeps 8 bits: a value like 256 must not read as success.
       return r.exit_value == 0 ? 0 : (r.exit_value & 0xFF) ? (r.exit_value & 0xFF) : 255;
+    case tovsim::Stop::FalseBelief:
+      std::cerr << "tovsim: " << checker.message() << "\n";
+      return kExitFalseBelief;
     case tovsim::Stop::Illegal:
       std::snprintf(line, sizeof line, "tovsim: illegal opcode $%02X at $%04X\n", r.opcode, r.pc);
       std::cerr << line;

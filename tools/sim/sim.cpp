@@ -7,6 +7,7 @@
 #include <limits>
 #include <ostream>
 
+#include "check.h"
 #include "optab.h"
 
 namespace tovsim {
@@ -642,6 +643,8 @@ RunResult step_once(Cpu& c, uint64_t max_idle, StepInfo& info) {
     return result(c, Stop::None);
   }
   uint16_t at = c.pc;
+  if (c.checker && !c.checker->before(c, at)) [[unlikely]]
+    return result(c, Stop::FalseBelief);
   uint8_t opcode = c.read(at);
   const OpRow& row = oprow(opcode);
   if (row.op == Op::None) {
@@ -695,8 +698,11 @@ RunResult step_bounded(Cpu& c, uint64_t max_idle) {
   info.sp_before = c.sp;
   info.cycles_before = c.cycles;
   RunResult r = step_once(c, max_idle, info);
-  if (r.stop == Stop::Illegal) return r;  // nothing ran
-  if (c.observer) c.observer->stepped(c, info);
+  if (r.stop == Stop::Illegal || r.stop == Stop::FalseBelief) return r;  // nothing ran
+  if (c.observer || c.checker) [[unlikely]] {
+    if (c.observer) c.observer->stepped(c, info);
+    if (c.checker) c.checker->after(c, info);
+  }
   if (r.stop == Stop::None && c.sp != info.sp_before && left_stack(c, info.sp_before)) {
     r = result(c, Stop::StackOverflow);
     r.pc = info.at;

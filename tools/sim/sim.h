@@ -69,6 +69,7 @@ enum class Stop {
   CycleLimit,  // run(): max_cycles reached
   Illegal,     // an opcode that does not exist (trap_illegal off)
   StackOverflow,  // the stack pointer left the stack area (see Cpu::stack_limit)
+  FalseBelief,    // Cpu::checker found a false belief before the instruction at pc
 };
 
 // What one step did, as an observer sees it after the step.
@@ -83,6 +84,7 @@ struct StepInfo {
 };
 
 struct Cpu;
+class Checker;  // check.h
 // Called after every step when set in Cpu::observer (the profiler is one).
 struct Observer {
   virtual ~Observer() = default;
@@ -93,7 +95,8 @@ struct RunResult {
   Stop stop = Stop::None;
   uint16_t exit_value = 0;  // word at $FFD2:$FFD3 when stop == Exit
   uint16_t pc = 0;          // Illegal: address of the opcode; StackOverflow: address of the
-                            // instruction that moved SP (or was interrupted); otherwise PC after
+                            // instruction that moved SP (or was interrupted); FalseBelief: of
+                            // the instruction not run; otherwise PC after
   uint16_t sp = 0;          // SP at the stop
   uint8_t opcode = 0;       // Illegal: the opcode byte
   uint64_t cycles = 0;      // Cpu::cycles at the stop
@@ -146,6 +149,8 @@ struct Cpu {
   std::optional<uint16_t> exit_value;  // set by a write to PORT_EXIT_LO
   Timer timer;
   uint64_t next_irq_tick = 0;  // cycle count of the next --irq-every tick
+
+  Checker* checker = nullptr;  // the checking mode's beliefs, verified before each instruction
 
   uint16_t d() const { return static_cast<uint16_t>(a << 8 | b); }
   void set_d(uint16_t v) {

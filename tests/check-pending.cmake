@@ -1,0 +1,17 @@
+# tov_check_pending(VAR FILE): the names FILE lists, one a line ("#" begins a comment),
+# into VAR: the programs whose runs in the checking mode still meet a false belief.
+function(tov_check_pending var file)
+  set(names)
+  if(EXISTS ${file})
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+    file(STRINGS ${file} lines)
+    foreach(l ${lines})
+      string(REGEX REPLACE "#.*" "" l "${l}")
+      string(STRIP "${l}" l)
+      if(NOT l STREQUAL "")
+        list(APPEND names ${l})
+      endif()
+    endforeach()
+  endif()
+  set(${var} ${names} PARENT_SCOPE)
+endfunction()
