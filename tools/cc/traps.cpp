@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kNameLength = 15;  // characters of a name the compiler keeps
 constexpr int kMaxDepth = 16;    // files open at once, the main file included
+constexpr int kMaxNesting = 256; // declarators and blocks read inside each other
 
 // printf of one of the texts above into a string.
 template <typename... A>
@@ -261,6 +262,7 @@ class Checker {
   std::vector<Tok> defines;
   UnitCheck &out;
   size_t i = 0;
+  int nesting = 0;  // declarators and blocks open now
   std::map<std::string, Var> globals;
   std::vector<std::map<std::string, Var>> locals;
   std::map<std::string, Struct> structs;
@@ -397,9 +399,11 @@ class Checker {
     Decl d;
     d.type = base;
     while (is("*")) d.type.ptr++, i++;
-    if (is("(")) {
+    if (is("(") && nesting < kMaxNesting) {
       i++;
+      nesting++;
       Decl inner = declarator(Type{});
+      nesting--;
       d.name = inner.name;
       d.file = inner.file, d.line = inner.line;
       d.type.ptr += inner.type.ptr;
@@ -488,6 +492,11 @@ class Checker {
 
   // { declarations statements }
   void block() {
+    if (nesting >= kMaxNesting) {  // the compiler refused it already: step over
+      i = skip_group(i);
+      return;
+    }
+    nesting++;
     i++;
     locals.push_back({});
     while (starts_declaration(t[i])) declaration(false);
@@ -497,6 +506,7 @@ class Checker {
     }
     if (is("}")) i++;
     locals.pop_back();
+    nesting--;
   }
 
   void uses() {
