@@ -348,6 +348,49 @@ TEST_F(FirstWeek, AssemblerErrorsReadLikeTheCompilers) {
                           "  hint: " + hint("undefined symbol %s") + "\n"}, "undefined");
 }
 
+// Under tovcc every error of the assembler is followed by a hint of the catalogue.
+TEST_F(FirstWeek, EveryAssemblerErrorHasAHint) {
+  const char *units[] = {
+      "\tCSEG\nL1:\n\tDS\t200\n\tBNE\tL1\n",
+      "big\tEQU\t300\n\tCSEG\n\tLDAA\t!big\n",
+      "\tCSEG\n\tLDD\t256,X\n",
+      "a:\n\tNOP\na:\n",
+      "\tCSEG\n\tEXTERN\telse\n\tJSR\telse\n",
+      "\tldaa\t#1\n",
+      "\tSTAA\t#1\n",
+      "\tCSEG\n\tORG\t$100\n",
+      "\tGLOBAL\tnope\n",
+      "\tINCLUDE\tnone.inc\n",
+      "1abc\tNOP\n",
+      "\tASEG\n\tORG\t$10\n\tDB\t1\n\tORG\t$10\n\tDB\t2\n",
+      "\tCSEG\n\tDS\tn\nn\tEQU\t4\n",
+      "\tCSEG\n\tCLR\t!d\nd\tEQU\t1\n",
+      "a\tEQU\tb\nb\tEQU\ta\n\tCSEG\n\tLDX\t#a\n",
+      "\tCSEG\n\tRTS\t1\n",
+      "\tCSEG\n\tLDAA\n",
+      "\tCSEG\n\tAIM\t$20\n",
+      "\tCSEG\n\tLDAA\t#$G\n",
+      "\tCSEG\n\tLDAA\t#%102\n",
+      "\tCSEG\n\tLDAA\t#1+\n",
+      "\tCSEG\n\tDB\n",
+      "\tINCLUDE\n",
+  };
+  for (const char *u : units) {
+    put("t.src", std::string(u) + "\tEND\n");
+    testrun::Outcome r = run("tovcc", "--no-opt t.src");
+    EXPECT_EQ(r.status, 1) << u;
+    std::vector<std::string> l = lines_of(r.err);
+    int errors = 0;
+    for (size_t k = 0; k < l.size(); k++) {
+      if (l[k].rfind("t.src:", 0) != 0 || l[k].find(": error: ") == std::string::npos) continue;
+      errors++;
+      EXPECT_TRUE(k + 1 < l.size() && l[k + 1].rfind("  hint: ", 0) == 0 && l[k + 1].size() > 10)
+          << "no hint after: " << l[k];
+    }
+    EXPECT_GT(errors, 0) << u << "\n" << r.err;
+  }
+}
+
 // Bad command lines are tovcc's own: each says what is wrong with tovcc's usage and
 // status 2 (a missing input 1), and writes nothing.
 TEST_F(FirstWeek, TovccRejectsWhatItCannotDo) {
