@@ -120,14 +120,16 @@ bool put_in_place(const std::string &from, const std::string &to) {
   return true;
 }
 
-// The lines of a tool's messages without its banner (kept with -v).
+// The lines of a tool's messages without its banner and tovik's ";*" notes of its own
+// tables (all kept with -v).
 std::string without_banner(const std::string &text, bool verbose) {
   if (verbose) return text;
   std::istringstream in(text);
   std::string out;
   for (std::string l; std::getline(in, l);) {
     bool banner = l.find(" Compiler V") != std::string::npos || l.rfind("Zarvo: V", 0) == 0 ||
-                  l.rfind("Optimize start <", 0) == 0 || l.rfind("Optimize succsess <", 0) == 0;
+                  l.rfind("Optimize start <", 0) == 0 || l.rfind("Optimize succsess <", 0) == 0 ||
+                  l.rfind(";*", 0) == 0;
     if (!banner) out += l + "\n";
   }
   return out;

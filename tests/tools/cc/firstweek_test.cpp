@@ -204,8 +204,18 @@ TEST_F(FirstWeek, SilentTrapsSpeak) {
        "--run p.c",
        {{"p.c:1: warning: direct variable mode is at $0000, on the chip's registers ($00-$1F)",
          "direct variable %s is at %s, on the chip's registers ($00-$1F)"}}},
-      // every unit's direct variables start at $0000: the two share a byte, and the
-      // program computes a wrong value
+      // every unit's direct variables start at $0000, on the chip's registers: the two
+      // share a byte, and the program computes a wrong value
+      {{{"a.c", "direct char mode; extern int bump(); main() { mode = 7; bump(); return mode - 7; }\n"},
+        {"b.c", "direct char hits; bump() { hits++; }\n"}},
+       "--run a.c b.c",
+       {{"a.c:1: warning: direct variable mode is at $0000, on the chip's registers ($00-$1F)",
+         "direct variable %s is at %s, on the chip's registers ($00-$1F)"},
+        {"b.c:1: warning: direct variable hits is at $0000, on the chip's registers ($00-$1F)",
+         "direct variable %s is at %s, on the chip's registers ($00-$1F)"},
+        {"b.c:1: warning: direct variable hits at $0000 shares its address with mode of a.c",
+         "direct variable %s at %s shares its address with %s of %s"}}},
+      // the same past the registers
       {{{"a.c", "direct char chip_regs[128];\ndirect char mode;\nextern int bump();\n"
                 "main() { mode = 7; bump(); return mode - 7; }\n"},
         {"b.c", "direct char chip_regs[128];\ndirect char hits;\nbump() { hits++; }\n"}},
@@ -293,10 +303,16 @@ TEST_F(FirstWeek, CommonMistakesGiveAHintedErrorOrAWarning) {
        "%s is not a member of %s (it is one of %s)"},
       {"int a_very_long_name_1;\nint a_very_long_name_2;\nmain() { return 0; }\n",
        "p.c:2: error: Not identical assign 1 a_very_long_nam", "Not identical assign %d %s"},
+      // a local hides the member of its name; a macro between literals is not joined
+      {"struct s { int x; } g;\nmain() { int x; x = 1; g.x = 1; return 0; }\n",
+       "p.c:2: error: 15Expression error", " 15Expression error "},
+      {"#define NAME \"tov\"\nchar *p;\nmain() { p = \"a\" NAME \"b\"; return 0; }\n",
+       "p.c:3: error: 12Expression error", " 12Expression error "},
   };
   for (const auto &c : cases) {
     put("p.c", c.source);
     testrun::Outcome r = run("tovcc", "p.c");
+    r.err = "\n" + r.err;
     expect_in_order(r.err, {c.line + "\n", "  hint: " + hint(c.heading) + "\n"}, c.source);
     bool error = c.line.find(": error: ") != std::string::npos;
     EXPECT_EQ(r.status, error ? 1 : 0) << c.source << r.err;
@@ -305,7 +321,7 @@ TEST_F(FirstWeek, CommonMistakesGiveAHintedErrorOrAWarning) {
     if (first != std::string::npos) {
       EXPECT_EQ(r.err.find(c.line, first + 1), std::string::npos) << r.err;
     }
-    for (const char *raw : {"ERROR ", "Compiler V", "Many Errors"})
+    for (const char *raw : {"ERROR ", "Compiler V", "Many Errors", "\n;*"})
       EXPECT_EQ(r.err.find(raw), std::string::npos) << c.source << r.err;
     EXPECT_EQ(exists("p.s19"), !error) << c.source;
     fs::remove(dir + "/p.s19");
