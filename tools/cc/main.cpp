@@ -270,7 +270,7 @@ bool Driver::compile(const std::string &src, const std::string &dir, std::string
   out = dir + "/" + stem + ".src";
   names.push_back({out, stem + ".src (from " + src + ")"});
   tovcc::CompilerReport r = tovcc::compiler_report(
-      slurp(ec ? cer : kept) + without_banner(slurp(said), c.verbose) +
+      without_banner(slurp(ec ? cer : kept), c.verbose) + without_banner(slurp(said), c.verbose) +
           without_banner(slurp(log), c.verbose),
       src, cwd, c.include_dirs, c.include_shown);
   if (st != 0 && r.errors == 0 && r.ended_inside) {
