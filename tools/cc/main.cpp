@@ -32,7 +32,7 @@ constexpr int kToolFailed = 1;
 constexpr int kUsage = 2;
 
 constexpr const char *kUsageText =
-    "usage: tovcc [-I dir] [-D name[=text]] [-O] [-X] [-Z] [-o prog.s19] [--no-opt] [-c|-S]\n"
+    "usage: tovcc [-I dir] [-Dname[=text]] [-O] [-X] [-Z] [-o prog.s19] [--no-opt] [-c|-S]\n"
     "             [--run] [--max-cycles N] [-L dir] [-m prog.map] [-l prog.lst] [--code ADDR]\n"
     "             [--data ADDR] [--irq-every N] [--chip] [--trace] [--profile FILE]\n"
     "             [--stack-limit ADDR] [--size] [--save-temps] [--check] [-w] [-v]\n"
