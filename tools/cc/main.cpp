@@ -280,14 +280,17 @@ bool Driver::compile(const std::string &src, const std::string &dir, std::string
               tovcc::hint_line(tovcc::hint_for("tovcc", msg));
     r.errors++;
   }
-  show(r.text);
+  // after a good compilation tovik's other lines (its note of undeclared functions) as before
+  if (st != 0 || r.errors || c.verbose) show(r.text);
   if (st != 0 || r.errors) {
     std::cerr << "tovcc: tovik " << src << " failed (status " << st;
     if (r.missing) std::cerr << ", " << r.missing << " include file(s) not found";
     std::cerr << ")\n";
     return false;
   }
-  tovcc::UnitCheck u = tovcc::check_unit(src, cwd, c.include_dirs, c.include_shown);
+  std::vector<std::string> dirs = c.include_dirs, as = c.include_shown;
+  if (const char *env = std::getenv("INCLUDE"); dirs.empty() && env && *env) dirs = as = {env};
+  tovcc::UnitCheck u = tovcc::check_unit(src, cwd, dirs, as);
   warn(u.warnings);
   tovcc::direct_addresses(slurp(out), u.direct);
   direct.push_back(u.direct);
