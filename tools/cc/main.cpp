@@ -351,8 +351,8 @@ std::string Driver::named(std::string text, bool map) {
     size_t width = kUnitColumn;
     for (const auto &r : rows) width = std::max(width, r.first.size());
     auto pad = [&](const std::string &s) { return s + std::string(width - s.size(), ' '); };
-    if (!header.empty())
-      out += "  " + pad("unit") + " " + (header.size() > kUnitColumn + 3 ? header.substr(kUnitColumn + 3) : "") + "\n";
+    std::string columns = header.size() > kUnitColumn + 3 ? header.substr(kUnitColumn + 3) : "";
+    if (!header.empty()) out += "  " + pad("unit") + " " + columns + "\n";
     for (const auto &r : rows) out += "  " + pad(r.first) + " " + r.second + "\n";
     rows.clear();
     header.clear();
@@ -645,6 +645,10 @@ int main(int argc, char **argv) {
     return usage("-c and -S link nothing: no --run, --size, -m or -l");
   if (c.compile_only && !c.out.empty() && c.inputs.size() > 1)
     return usage("-o with -c or -S takes one unit");
+  // an output over an input would lose it: written on success, removed on failure
+  for (const std::string *o : {&c.out, &c.map, &c.list})
+    for (const std::string &in : c.inputs)
+      if (!o->empty() && absolute(*o) == absolute(in)) return usage(*o + " is an input: it would be overwritten");
   // The checking mode: tovik reads TOV_CHECK, and it is set for every tool it runs.
   const char *check = std::getenv("TOV_CHECK");
   if (check && std::string(check) == "1") c.check = true;

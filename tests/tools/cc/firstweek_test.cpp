@@ -430,6 +430,8 @@ TEST_F(FirstWeek, TovccRejectsWhatItCannotDo) {
       {"--chip first.c", 2, "tovcc: --chip needs --run\nusage: tovcc "},
       {"-c --run first.c", 2, "tovcc: -c and -S link nothing: no --run, --size, -m or -l\nusage: tovcc "},
       {"-c m.src", 2, "tovcc: m.src: -c and -S take C units only\n"},
+      {"-o first.c first.c", 2, "tovcc: first.c is an input: it would be overwritten\nusage: tovcc "},
+      {"-m ./first.c first.c", 2, "tovcc: ./first.c is an input: it would be overwritten\nusage: tovcc "},
   };
   for (const auto &c : cases) {
     testrun::Outcome r = run("tovcc", c.args);
