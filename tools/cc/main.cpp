@@ -267,6 +267,7 @@ bool Driver::compile(const std::string &src, const std::string &dir, std::string
   fs::create_hard_link(cer, kept, ec);
   if (c.verbose) std::cerr << "tovcc: mkdir -p " << shell_word(dir) << "\n";
   int st = step(argv, cwd, {"", said, log});
+  if (g_signal) return false;  // stopped: nothing more to say
   out = dir + "/" + stem + ".src";
   names.push_back({out, stem + ".src (from " + src + ")"});
   tovcc::CompilerReport r = tovcc::compiler_report(
@@ -306,6 +307,7 @@ bool Driver::optimize(std::string src, const std::string &dir, const std::string
   names.push_back({out, label + " (after zarvo)"});
   std::string log = dir + "/zarvo.log";
   int st = step({zarvo}, "", {src, out, log});
+  if (g_signal) return false;
   if (st != 0 || c.verbose) show(without_banner(slurp(log), c.verbose));
   if (st != 0) {
     std::cerr << "tovcc: zarvo " << label << " failed (status " << st << ")\n";
@@ -499,6 +501,7 @@ int Driver::link(const std::vector<std::string> &units, const std::vector<std::s
   argv.insert(argv.end(), units.begin(), units.end());
   std::string log = tmp + "/tovasm.log";
   int st = step(argv, "", {"", "", log});
+  if (g_signal) return kToolFailed;
   // the assembler's own messages, then the summary
   show(with_hints(tovcc::map_messages(slurp(log), lines)));
   if (st != 0) {
