@@ -477,8 +477,8 @@ int Driver::go() {
     asm_argv.push_back("-I");
     asm_argv.push_back(srcdir);
   }
-  if (c.compile_only) return 0;
   warn(tovcc::direct_warnings(direct));
+  if (c.compile_only) return 0;
   int st = link(units, asm_argv);
   if (st != 0) remove_stale(outputs);
   return st;

@@ -620,10 +620,13 @@ void direct_addresses(const std::string &compiled, std::vector<DirectVar> &vars)
 std::vector<Warning> direct_warnings(const std::vector<std::vector<DirectVar>> &units) {
   std::vector<Warning> out;
   for (size_t u = 0; u < units.size(); u++) {
+    bool on_registers = false;  // told for this unit: its first variable there stands for all
     for (const DirectVar &v : units[u]) {
       if (!v.used || v.address < 0) continue;
-      if (v.address < 0x20)
+      if (v.address < 0x20 && !on_registers) {
         out.push_back({v.file, v.line, say(kOnRegisters, v.name.c_str(), hex4(v.address).c_str())});
+        on_registers = true;
+      }
       bool told = false;
       for (size_t w = 0; w < u && !told; w++)
         for (const DirectVar &x : units[w]) {

@@ -200,7 +200,7 @@ TEST_F(FirstWeek, SilentTrapsSpeak) {
        "--run p.c",
        {{"p.c:4: warning: sizeof(buf) is 2, not the size of the array", "sizeof(%s) is 2, not the size of the %s"},
         {"p.c:4: warning: sizeof(p) is 2, not the size of the structure", "sizeof(%s) is 2, not the size of the %s"}}},
-      {{{"p.c", "direct char mode;\nmain() {\n mode = 1;\n return 0;\n}\n"}},
+      {{{"p.c", "direct char mode;\ndirect int count;\nmain() {\n mode = 1;\n count = 2;\n return 0;\n}\n"}},
        "--run p.c",
        {{"p.c:1: warning: direct variable mode is at $0000, on the chip's registers ($00-$1F)",
          "direct variable %s is at %s, on the chip's registers ($00-$1F)"}}},
