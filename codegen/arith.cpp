@@ -315,8 +315,8 @@ void sub_char_tail() {
     subeight = true;
   } else {
     outf("\tSBCA\t#0\n");
-    setdfg();
     forget_ab();
+    setdfg();
     flags_nz_d_v0();
   }
 }

@@ -41,10 +41,10 @@ Snap now() {
   if (bflg >= 0) s.b = bflg;
   if (pxsh >= 0) {
     s.p = true;
-    s.pb = static_cast<i16>(2 * pxsh);
+    s.pb = static_cast<i16>(2 * pxsh + bytes_pushed());
     if (xlife == 0 && !no_x && !x_only_said) {
       s.x = true;
-      s.xk = static_cast<i16>(1 + 2 * pxsh - (lsize - lsave));
+      s.xk = static_cast<i16>(1 + 2 * pxsh + bytes_pushed() - (lsize - lsave));
     }
   }
   // with A known 0 the flags may come from a load of B: its bit 7 is N
@@ -52,6 +52,9 @@ Snap now() {
   s.z = zflg == F_NZ_D && aflg == 0;
   return s;
 }
+
+const char *const directives[] = {"EQU", "EXTERN", "GLOBAL", "DB", ".DBYTE", "DS", "CSEG", "DSEG",
+                                  "ASEG", "ORG", "INCLUDE", "END", "PAGE", nullptr};
 
 // What an instruction changes, by its mnemonic.
 struct Writes {
@@ -72,6 +75,9 @@ char flag_register(const std::string &m) {
                                   "RORB", "COMB", "NEGB", "TSTB", "ADDB", "ADCB", "SUBB", "SBCB",
                                   "ANDB", "ORAB", "EORB", "STAB", "TAB",  nullptr};
   if (among(m, b)) return 'B';
+  // a called function's flags: Z tells of D, N may tell of B alone (a char in an int
+  // function's value)
+  if (m == "JSR") return 'Z';
   return 0;
 }
 
@@ -105,10 +111,27 @@ Writes writes_of(const std::string &m) {
   return w;
 }
 
+}  // namespace
+
+unsigned reg_writes(const char *m, size_t n) {
+  std::string mn(m, n);
+  static const char *const calls[] = {"JSR", "BSR", "SWI", "WAI", nullptr};
+  if (mn.empty() || among(mn, calls) || among(mn, directives)) return 0;
+  Writes w = writes_of(mn);
+  unsigned r = 0;
+  if (w.a) r |= RW_A;
+  if (w.b) r |= RW_B;
+  if (mn == "CLRA") r |= RW_AZERO;
+  if (mn == "CLRB") r |= RW_BZERO;
+  // flags set from D or B stay with a claim about the value; from A, X or memory, not
+  if (w.flags) r |= flag_register(mn) ? RW_FV : RW_F;
+  return r;
+}
+
+namespace {
+
 bool ends_flow(const std::string &m) { return m == "BRA" || m == "JMP" || m == "RTS" || m == "RTI"; }
 
-const char *const directives[] = {"EQU", "EXTERN", "GLOBAL", "DB", ".DBYTE", "DS", "CSEG", "DSEG",
-                                  "ASEG", "ORG", "INCLUDE", "END", "PAGE", nullptr};
 
 enum Kind { OTHER, INSN, LABEL };
 
@@ -150,7 +173,9 @@ std::string belief(const std::string &mn) {
   if (said && flagreg == 'B') {
     add(t, "NZ=B");
     if (aflg == 0) add(t, "Z=D");
-  } else if (said && n.nz) {
+  } else if (said && flagreg == 'J') {
+    if (aflg == 0) add(t, "Z=D");  // of B or of D, Z tells of both
+  } else if (said && n.nz && flagreg != 'Z') {
     add(t, "NZ=D");
   } else if (said) {
     add(t, "Z=D");
@@ -221,6 +246,8 @@ void beliefs_scan(size_t at) {
       last_code = k;
       lastmn = mn;
       if (k == INSN && writes_of(mn).flags) flagreg = flag_register(mn);
+      // the ways into a label may bring flags of D or of B: which, is not known
+      if (k == LABEL) flagreg = 'J';
     }
     pos += len;
   }

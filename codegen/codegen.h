@@ -25,9 +25,12 @@ struct XUse {
 // written. Read through the names below; written only through the transitions.
 struct MachineState {
   i16 a = R_UNKNOWN, b = R_UNKNOWN;        // known contents of A and B (0..255)
+  uint8_t apend = 0, bpend = 0;            // written since: 1 by any, 2 by CLRA (CLRB)
+  bool fpend = false;                      // the flags written since, the claim not renewed
   i16 z = F_NONE;                          // a FlagState
   bool v0 = false;                         // with F_NZ_D: V is 0 (a load, store or test)
   i16 pxsh = 0;                            // words pushed by expression code
+  i16 pbytes = 0;                          // and single bytes saved for a moment
   i16 xlife = 0;                           // 1: X is not the frame copy
   bool xsaid = false;                      // xlife 0 only so that no TSX is written
   i16 lsize = 0;                           // bias of the frame copy in X
@@ -61,6 +64,9 @@ void flags_nz_d();                         // N and Z reflect D
 void flags_nz_d_v0();                      // N and Z reflect D, V is 0
 void flags_lost();                         // N and Z tell nothing
 void flags_by_x();                         // written: an instruction that sets N and Z from X
+void regs_written(unsigned w);             // written: an instruction that changes A or B
+void regs_settle();                        // before the next text: unrenewed claims go
+void flags_written();                      // written: an instruction that sets N and Z
 void flags_kept(int f);                    // a load of B after CLRA keeps the state f
 void x_lost();                             // X no longer holds the frame copy
 void x_frame(int bias);                    // X holds a frame copy with this bias
@@ -69,6 +75,9 @@ void x_said_frame();                       // a return: no copy is owed, though 
 void x_restore(int xlife_was);             // X back to what it was (a copy pulled back)
 void word_pushed();                        // one word pushed by expression code
 void word_pulled();                        // one pulled or discarded
+void byte_pushed();                        // B saved for a moment (PSHB)
+void byte_pulled();                        // and back (PULB)
+i16 bytes_pushed();
 void words_pulled(int n);                  // n words removed at once (arguments of a call)
 void frame_bias(int bias);                 // the prologue's bias, before INIT
 void stack_use(int bias);                  // the deepest bias is at least this
@@ -85,6 +94,8 @@ void beliefs_frame();                      // the frame base of a function: beli
 void beliefs_no_x();                       // X is only said to be the frame copy (return)
 void beliefs_leave();                      // the epilogue follows: beliefs end
 void beliefs_scan(size_t at);              // the output since `at` gets its beliefs
+enum : unsigned { RW_A = 1, RW_B = 2, RW_AZERO = 4, RW_BZERO = 8, RW_F = 16, RW_FV = 32 };
+unsigned reg_writes(const char *mnemonic, size_t n);  // what an instruction does to A, B, flags
 
 // ---- helpers.cpp: pushes, transfers, constants, indexed access, run-time symbols ----
 constexpr int NOPEXT = 10;

@@ -20,8 +20,8 @@ i16 eq_exit(int reg) {
 void char_high() {
   if (aflg != 0 || stmflg > 1) {
     outf("\tSBCA\t#0\n");
-    setdfg();
     forget_ab();
+    setdfg();
     flags_nz_d_v0();
   } else {
     forget_b();

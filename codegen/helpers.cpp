@@ -241,18 +241,26 @@ void addxi(int n, int keepd) {
     for (int i = 0; i < n; i++) outf("\tINX\n");
   } else if (n >= 0 && n <= 255) {
     if (keepd) {
+      int b = bflg;
       outf("\tPSHB\n");
+      byte_pushed();
       outf("\tLDAB\t#%u\n\tABX\n", U(n));
+      set_b(n);
       outf("\tPULB\n");
+      byte_pulled();
+      set_b(b);
     } else {
       outf("\tLDAB\t#%u\n\tABX\n", U(n));
       set_b(n);
     }
   } else if (keepd) {
+    int a = aflg, b = bflg;
     pushd(0);
     outf("\tLDD\t#%u\n", U(n));
+    set_ab((U(n) >> 8) & 255, n & 255);
     addxd();
     puld();
+    set_ab(a, b);
   } else {
     outf("\tLDD\t#%u\n", U(n));
     addxd();
@@ -268,19 +276,22 @@ void ixg(const char *prefix, int n, int keepx, int keepd) {
   if (n <= 255) {
     outf("%s%u,X\n", prefix, U(n));
   } else {
-    i16 was = xlife, a = aflg, b = bflg;
+    i16 was = xlife, a = aflg, b = bflg, z = zflg;
     if (keepx) pushx(0);
     if (keepd) pushd(18);
     outf("\tLDD\t#%u\n", U(n));
     set_a((n >> 8) & 255);
     set_b(n & 255);
     addxd();
+    flags_lost();  // the addition's flags
     regmgr(RM_UKIL, 1364);
     if (keepd) {
       puld();
       set_ab(a, b);
     }
     outf("%s0,X\n", prefix);
+    // a store sets N and Z from the register it stores, as they were said to be
+    if (cmatch(prefix, "\tSTD\t") == 0) flags_kept(z);
     // the load of the prefix replaces the offset left in D
     if (!keepd && cmatch(prefix, "\tLDD\t") == 0) forget_ab();
     else if (!keepd && strstr(prefix, "LDAB")) forget_b();
@@ -311,6 +322,7 @@ void frame_pair(const char *op, int n) {
   outf("\tLDD\t#%u\n", U(n));
   set_ab((n >> 8) & 255, n & 255);
   addxd();
+  flags_lost();
   regmgr(RM_UKIL, 1364);
   puld();
   set_ab(a, b);

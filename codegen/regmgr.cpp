@@ -19,24 +19,47 @@ const i16 &tptr = ms.tptr;
 const XUse &xuse = ms.xuse;
 const bool &x_only_said = ms.xsaid;
 
-void set_a(int v) { ms.a = static_cast<i16>(v); }
-void set_b(int v) { ms.b = static_cast<i16>(v); }
+void set_a(int v) {
+  ms.a = static_cast<i16>(v);
+  ms.apend = 0;
+}
+void set_b(int v) {
+  ms.b = static_cast<i16>(v);
+  ms.bpend = 0;
+}
 void set_ab(int a, int b) { set_a(a), set_b(b); }
-void forget_a() { ms.a = R_UNKNOWN; }
-void forget_b() { ms.b = R_UNKNOWN; }
-void forget_ab() { ms.a = ms.b = R_UNKNOWN; }
-void ab_dead() { ms.a = ms.b = R_DEAD; }
+void forget_a() { set_a(R_UNKNOWN); }
+void forget_b() { set_b(R_UNKNOWN); }
+void forget_ab() { set_ab(R_UNKNOWN, R_UNKNOWN); }
+void ab_dead() { set_ab(R_DEAD, R_DEAD); }
 void set_flags(int f) {
   ms.z = static_cast<i16>(f);
   ms.v0 = false;
+  ms.fpend = false;
 }
 void flags_nz_d() { set_flags(F_NZ_D); }
 void flags_nz_d_v0() {
   set_flags(F_NZ_D);
   ms.v0 = true;
 }
+void flags_written() { ms.fpend = true; }
 void flags_lost() { set_flags(F_NONE); }
 void flags_by_x() { flags_lost(); }
+// An instruction that changed A or B leaves the claim to the code that wrote it until
+// the next text is written: it may set the new value, or work it out from the old one.
+void regs_written(unsigned w) {
+  if (w & RW_A) ms.apend = (w & RW_AZERO) ? 2 : 1;
+  if (w & RW_B) ms.bpend = (w & RW_BZERO) ? 2 : 1;
+  if (w & RW_F) ms.fpend = true;
+  if (w & RW_FV) ms.fpend = false;  // set again from the value: the claim may stand
+}
+void regs_settle() {
+  // a claim nobody renewed goes; CLRA keeps a claim of 0 (never more than was known)
+  if (ms.apend && !(ms.apend == 2 && ms.a == 0)) ms.a = R_UNKNOWN;
+  if (ms.bpend && !(ms.bpend == 2 && ms.b == 0)) ms.b = R_UNKNOWN;
+  ms.apend = ms.bpend = 0;
+  if (ms.fpend) set_flags(F_NONE);
+}
 void flags_kept(int f) {
   if (f == F_NZ_D) flags_nz_d_v0();
   else set_flags(f);
@@ -61,6 +84,9 @@ void word_pushed() {
   stack_use(ms.lsave + 2 * ms.pxsh);
 }
 void word_pulled() { ms.pxsh--; }
+void byte_pushed() { ms.pbytes++; }
+void byte_pulled() { ms.pbytes--; }
+i16 bytes_pushed() { return ms.pbytes; }
 void words_pulled(int n) { ms.pxsh = static_cast<i16>(ms.pxsh - n); }
 void frame_bias(int bias) { ms.lsize = static_cast<i16>(bias); }
 void stack_use(int bias) {
@@ -68,7 +94,7 @@ void stack_use(int bias) {
 }
 void stack_use_start(int bias) { ms.lsizemax = static_cast<i16>(bias); }
 void stack_reset() {
-  ms.pxsh = 0;
+  ms.pxsh = ms.pbytes = 0;
   ms.tptr = 0;
   for (auto &t : ms.xuse.t) t = 0;
   ms.xlife = 1;

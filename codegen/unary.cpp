@@ -129,9 +129,14 @@ void char_at_sum(int q, int e) {
   } else if (ek == N_GCHAR) {
     gexpr(6012, q, R_X);
     regmgr(RM_UKIL, 1084);
+    int b = bflg;
     outf("\tPSHB\n");
+    byte_pushed();
     outf("\tLDAB\t%s\n\tABX\n", gname(e));
+    forget_b();
     outf("\tPULB\n");
+    byte_pulled();
+    set_b(b);
     clear_a_unless_zero();
     outf("\tLDAB\t0,X\n");
   } else if (ek == N_LWORD) {

@@ -173,6 +173,8 @@ struct Form {
   uint32_t first = nopieces;  // its pieces; `nopieces` for a text written the long way
   uint8_t xtail = 0;          // its last instruction sets N and Z from X (1), or the first
                               // %s names that instruction (2)
+  int8_t regs = -1;           // what its lines do to A, B and the flags (RW_ bits of each
+  uint32_t regbits = 0;       // line in turn, 6 bits a line); -1: read off the written text
   uint8_t xwrite = 0;         // an instruction of it changes X (1), or the first %s may (2);
                               // 3 in both: "\tLD%s" with the register's name first
 #ifdef TOV_CHECKS
@@ -256,6 +258,38 @@ uint8_t x_write(const char *fmt) {
   return 0;
 }
 
+// The effect on A and B of each instruction line of a text, when its mnemonics are
+// all fixed: a conversion in a mnemonic leaves it to the text as written.
+void static_regs(const char *fmt, Form &f) {
+  int lines = 0;
+  uint32_t bits = 0;
+  for (const char *p = fmt; *p; p++) {
+    if (p != fmt && p[-1] != '\n') continue;
+    if (*p == '%') return;  // a conversion begins the line: the text decides
+    if (*p != '\t') continue;
+    const char *q = p + 1;
+    while (*q && *q != '\t' && *q != '\n' && *q != ' ') q++;
+    if (memchr(p + 1, '%', static_cast<size_t>(q - p - 1))) return;
+    unsigned w = reg_writes(p + 1, static_cast<size_t>(q - p - 1));
+    if (!w) continue;
+    if (lines == 5) return;
+    bits |= w << (6 * lines++);
+  }
+  f.regs = static_cast<int8_t>(lines);
+  f.regbits = bits;
+}
+
+// The instruction lines written since `at`, as to what they do to A and B.
+void regs_of_text(size_t at) {
+  for (size_t p = at; p < on; p++) {
+    if (p != 0 && obuf[p - 1] != '\n') continue;
+    if (obuf[p] != '\t') continue;
+    size_t q = p + 1;
+    while (q < on && obuf[q] != '\t' && obuf[q] != '\n' && obuf[q] != ' ') q++;
+    if (unsigned w = reg_writes(obuf + p + 1, q - p - 1)) regs_written(w);
+  }
+}
+
 const Form &form_of(const char *fmt) {
   static_assert((std::size(forms) & (std::size(forms) - 1)) == 0);
   size_t i = static_cast<size_t>((reinterpret_cast<uintptr_t>(fmt) * 0x9E3779B97F4A7C15ULL) >> 55);
@@ -275,6 +309,7 @@ const Form &form_of(const char *fmt) {
       f.first = take_apart(fmt);
       f.xtail = x_tail(fmt);
       f.xwrite = x_write(fmt);
+      static_regs(fmt, f);
 #ifdef TOV_CHECKS
       f.text = fmt;
 #endif
@@ -309,7 +344,10 @@ void write_slowly(const char *fmt, va_list *ap) {
   }
 }
 
+void write_pieces(const Form &f, va_list *ap);
+
 void write_formatted(const char *fmt, va_list *ap) {
+  regs_settle();
   const Form &f = form_of(fmt);
   if (f.xwrite == 3 || f.xtail == 3) {  // "\tLD%s": the register is the first text
     va_list peek;
@@ -339,7 +377,22 @@ void write_formatted(const char *fmt, va_list *ap) {
     va_end(peek);
     if (prefix && x_sets_flags(prefix + (*prefix == '\t'))) flags_by_x();
   }
-  if (f.first == nopieces) return write_slowly(fmt, ap);
+  size_t at = on;
+  if (f.first == nopieces) {
+    write_slowly(fmt, ap);
+  } else {
+    write_pieces(f, ap);
+  }
+  if (f.regs > 0) {
+    for (int i = 0; i < f.regs; i++) regs_written((f.regbits >> (6 * i)) & 63);
+  } else if (f.regs < 0) {
+    if (on < at) at = 0;  // the text went to the stream on the way
+    while (at > 0 && obuf[at - 1] != '\n') at--;
+    regs_of_text(at);
+  }
+}
+
+void write_pieces(const Form &f, va_list *ap) {
   char *d = obuf + on;
   for (const Piece *k = pieces + f.first;; k++) {
     need(d, k->len + SLACK);

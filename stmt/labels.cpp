@@ -99,6 +99,8 @@ i16 backdef(int) {
   regmgr(RM_RELS, 1389);
   if (labelno - lbase >= NLABELS - 1) error(E_ORDINARY, "Inner Label overflow ");
   place(labelno);
+  // a function without a frame takes no copy again before it jumps back here
+  if (ARGC == 0 && disp == 2) x_lost();
   return labelno++;
 }
 

@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "beliefs.h"
 #include "check.h"
 #include "diag.h"
 #include "hints.h"
 #include "process.h"
 #include "size.h"
 #include "texts.h"
-#include "traps.h"
 
 namespace fs = std::filesystem;
 using tovcc::Redirect;
@@ -61,8 +61,8 @@ struct Config {
   std::vector<std::string> asm_opts;  // --code/--data
   std::vector<std::string> sim_opts;  // --max-cycles, --irq-every, --chip, --trace, --profile...
   std::string sim_opt_given;          // the first of them, for the message without --run
-  bool optimize = true, run = false, keep = false, verbose = false, size = false, check = false;
-  bool warnings = true, compile_only = false;
+  bool optimize = true, run = false, keep = false, verbose = false, size = false;
+  bool warnings = true, compile_only = false, check = false;
 };
 
 // The signal that is to end tovcc once the temporary folder is removed; 0 for none.
@@ -183,6 +183,7 @@ class Driver {
   enum class Named { None, Map, Listing };
   bool deliver(const std::string &from, const std::string &to, Named kind);
   void remove_stale(const std::vector<std::string> &paths);
+  bool delivered = false;  // the image, map and listing are in place
   int link(const std::vector<std::string> &units, const std::vector<std::string> &asm_argv);
 };
 
@@ -480,7 +481,8 @@ int Driver::go() {
   warn(tovcc::direct_warnings(direct));
   if (c.compile_only) return 0;
   int st = link(units, asm_argv);
-  if (st != 0) remove_stale(outputs);
+  // a program that ran and ended with a value other than 0 keeps what the build wrote
+  if (st != 0 && !delivered) remove_stale(outputs);
   return st;
 }
 
@@ -510,13 +512,13 @@ int Driver::link(const std::vector<std::string> &units, const std::vector<std::s
     std::cerr << " failed (status " << st << ")\n";
     return kToolFailed;
   }
-  std::string image = !c.out.empty() ? c.out
-                      : c.run || c.size ? ""
-                                        : fs::path(c.inputs[0]).stem().string() + ".s19";
   if (c.check) {
     std::string named = tovcc::map_beliefs(slurp(chk), lines);
     std::ofstream(chk, std::ios::binary) << named;
   }
+  std::string image = !c.out.empty() ? c.out
+                      : c.run || c.size ? ""
+                                        : fs::path(c.inputs[0]).stem().string() + ".s19";
   if (c.size) std::cout << tovcc::size_report(slurp(map), shown);
   if (!c.list.empty() && !deliver(list, c.list, Named::Listing)) return kToolFailed;
   std::string named_map = c.map.empty() ? map : c.map;
@@ -525,11 +527,12 @@ int Driver::link(const std::vector<std::string> &units, const std::vector<std::s
   if (!image.empty()) {
     if (!deliver(out, image, Named::None)) return kToolFailed;
     ran = image;
-    // the beliefs go beside the image, as tovasm writes them
+    // the beliefs go beside the image, where tovsim --check looks for them
     std::string beside = fs::path(image).replace_extension(".chk").string();
     if (c.check && !deliver(chk, beside, Named::None)) return kToolFailed;
     if (c.check) chk = beside;
   }
+  delivered = true;
   if (!c.run) return 0;
 
   std::string tovsim = tool("tovsim");
@@ -643,6 +646,10 @@ int main(int argc, char **argv) {
     }
   }
   if (c.inputs.empty()) return usage("no input files");
+  // The checking mode: tovik reads TOV_CHECK, and it is set for every tool it runs.
+  const char *check = std::getenv("TOV_CHECK");
+  if (check && std::string(check) == "1") c.check = true;
+  if (c.check) setenv("TOV_CHECK", "1", 1);
   if (!c.sim_opt_given.empty() && !c.run) return usage(c.sim_opt_given + " needs --run");
   if (c.compile_only && (c.run || c.size || !c.map.empty() || !c.list.empty()))
     return usage("-c and -S link nothing: no --run, --size, -m or -l");
@@ -651,11 +658,8 @@ int main(int argc, char **argv) {
   // an output over an input would lose it: written on success, removed on failure
   for (const std::string *o : {&c.out, &c.map, &c.list})
     for (const std::string &in : c.inputs)
-      if (!o->empty() && absolute(*o) == absolute(in)) return usage(*o + " is an input: it would be overwritten");
-  // The checking mode: tovik reads TOV_CHECK, and it is set for every tool it runs.
-  const char *check = std::getenv("TOV_CHECK");
-  if (check && std::string(check) == "1") c.check = true;
-  if (c.check) setenv("TOV_CHECK", "1", 1);
+      if (!o->empty() && absolute(*o) == absolute(in))
+        return usage(*o + " is an input: it would be overwritten");
   c.libdir = absolute(c.libdir);
   struct sigaction sa = {};
   sa.sa_handler = on_signal;

@@ -3,6 +3,7 @@
 #include "check.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <utility>
 
@@ -343,7 +344,14 @@ bool Checker::before(const Cpu& c, uint16_t at) {
       if (holds(c, at, b, why)) continue;
       message_ = "false belief at " + hex(at, 4) + (p.where.empty() ? "" : " (" + p.where + ")") +
                  ": " + b.text + ", but " + why;
-      return false;
+      // TOV_CHECK_ALL=1: every false belief once, and the run goes on (for finding them all)
+      static const bool all = [] {
+        const char* v = std::getenv("TOV_CHECK_ALL");
+        return v && v[0] == '1';
+      }();
+      if (!all) return false;
+      if (told_.insert(message_.substr(0, message_.find(", but"))).second)
+        std::fprintf(stderr, "tovsim: %s\n", message_.c_str());
     }
   }
   return true;

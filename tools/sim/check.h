@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,7 @@ class Checker {
 
   const std::string& message() const { return message_; }
   size_t checked() const { return checked_; }  // beliefs verified so far
+  size_t told() const { return told_.size(); }  // false ones told with TOV_CHECK_ALL=1
 
  private:
   struct Writer {
@@ -89,6 +91,7 @@ class Checker {
   int32_t last_ = -1;                 // the instruction executed last; -1 after an interrupt
   size_t checked_ = 0;
   std::string message_;
+  std::set<std::string> told_;        // with TOV_CHECK_ALL: the false beliefs told so far
 
   bool holds(const Cpu& c, uint16_t at, const Belief& b, std::string& why);
 };

@@ -42,10 +42,11 @@ constexpr const char* kHelp =
     "  --profile FILE      cycles per function: a table on standard error, FILE folded\n"
     "  --stack-limit ADDR  the lowest address the stack may reach\n"
     "  --check             verify the compiler's beliefs (prog.chk beside prog.s19)\n"
-    "  --beliefs FILE      the beliefs to verify (implies --check)\n"
+    "  --beliefs FILE      verify the beliefs of FILE\n"
     "  --help, --version   this text; the version\n"
     "Exit status: main's value (its low byte; 255 when that is 0 but the value is not);\n"
-    "2 bad command line; 122 false belief (--check); 123 stack overflow; 124 cycle limit; 125 illegal opcode;\n"
+    "2 bad command line; 122 a belief of the compiler is false; 123 stack overflow;\n"
+    "124 cycle limit; 125 illegal opcode;\n"
     "126 image or map cannot be read; 130 interrupted (Ctrl-C).\n";
 
 volatile sig_atomic_t g_interrupted = 0;
@@ -280,6 +281,7 @@ int main(int argc, char** argv) {
       std::snprintf(line, sizeof line, "tovsim: exit %d after %llu cycles\n",
                     static_cast<int16_t>(r.exit_value), static_cast<unsigned long long>(r.cycles));
       std::cerr << line;
+      if (checker.told() > 0) return kExitFalseBelief;  // TOV_CHECK_ALL=1 told them on the way
       // The host keeps 8 bits: a value like 256 must not read as success.
       return r.exit_value == 0 ? 0 : (r.exit_value & 0xFF) ? (r.exit_value & 0xFF) : 255;
     case tovsim::Stop::FalseBelief:

@@ -202,6 +202,16 @@ TEST(Points, AnArrivalBeliefIsCheckedFromAnywhere) {
   EXPECT_NE(o.message.find("A=1, but A=2 ($02)"), std::string::npos) << o.message;
 }
 
+// zarvo removes "JMP L2" between "L1:" and "L2:": a belief of every arrival at L1 then
+// stands before L2, which jumps with another A reach. It is dropped there.
+TEST(Points, AnArrivalBeliefBeforeAnotherLabelIsDropped) {
+  const std::string code = "\tLDAA\t#2\n\tBRA\tl2\nl1:\n;@ A=1\nl2:\n\tNOP\n";
+  tovasm::Program p = assemble({{"t.src", program(code)}});
+  ASSERT_TRUE(p.ok()) << messages(p);
+  EXPECT_TRUE(p.beliefs.empty());
+  EXPECT_NE(check_run(p).stop, tovsim::Stop::FalseBelief);
+}
+
 // IRQ1 comes in all through a loop; its handler returns with A=9. A via belief is not
 // checked when the interrupt came in before its point; an arrival belief is.
 std::string interrupted(bool via) {
