@@ -202,6 +202,20 @@ TEST(Points, AnArrivalBeliefIsCheckedFromAnywhere) {
   EXPECT_NE(o.message.find("A=1, but A=2 ($02)"), std::string::npos) << o.message;
 }
 
+// A branch whose target is the next instruction (zarvo drops the BRA between them)
+// reaches it as from elsewhere when taken: the belief after the branch is checked only
+// on the way that does not branch.
+TEST(Points, AViaBeliefAfterABranchHoldsOnlyWhereItIsNotTaken) {
+  for (int a : {2, 0}) {
+    const std::string code = "\tLDAA\t#" + std::to_string(a) + "\n\tTSTA\n\tBNE\t$+2\n;@ A=1\n\tNOP\n";
+    tovasm::Program p = assemble({{"t.src", program(code)}});
+    ASSERT_TRUE(p.ok()) << messages(p);
+    Outcome o = check_run(p);
+    if (a == 2) EXPECT_NE(o.stop, tovsim::Stop::FalseBelief) << "taken: " << o.message;
+    else EXPECT_NE(o.message.find("A=1, but A=0"), std::string::npos) << o.message;
+  }
+}
+
 // zarvo removes "JMP L2" between "L1:" and "L2:": a belief of every arrival at L1 then
 // stands before L2, which jumps with another A reach. It is dropped there.
 TEST(Points, AnArrivalBeliefBeforeAnotherLabelIsDropped) {
