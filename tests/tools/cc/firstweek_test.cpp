@@ -82,10 +82,20 @@ class FirstWeek : public ::testing::Test {
   testrun::Outcome run(const std::string &tool, const std::string &args, const std::string &in = "") {
     return testrun::run(dir, "TMPDIR='" + tmp + "' " + kBin + "/" + tool + " " + args, in);
   }
-  // Starts a tool in the folder, interrupts it after `after`, and gives its status
-  // (128 + the signal when it died of one) and standard error.
+  // Whether a file of this name is anywhere under tovcc's temporary folder.
+  bool in_tmp(const std::string &name) {
+    std::error_code ec;
+    fs::recursive_directory_iterator it(tmp, ec), end;
+    for (; !ec && it != end; it.increment(ec))
+      if (it->path().filename() == name) return true;
+    return false;
+  }
+  // Starts a tool in the folder, interrupts it `after` the file `ready` appeared in the
+  // temporary folder (at once when it is empty), and gives its status (128 + the signal
+  // when it died of one) and standard error.
   std::pair<int, std::string> interrupted(const std::vector<std::string> &argv,
-                                          std::chrono::milliseconds after) {
+                                          std::chrono::milliseconds after,
+                                          const std::string &ready = "") {
     std::string err = dir + "/interrupted.err";
     pid_t pid = fork();
     if (pid == 0) {
@@ -100,6 +110,8 @@ class FirstWeek : public ::testing::Test {
       execv(args[0], args.data());
       _exit(127);
     }
+    for (int k = 0; k < 1000 && !ready.empty() && !in_tmp(ready); k++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(after);
     kill(pid, SIGINT);
     int status = 0;
@@ -572,14 +584,15 @@ TEST_F(FirstWeek, SignalsLeaveNoTemporaryFolder) {
   testrun::Outcome p = testrun::run(dir, "{ TMPDIR='" + tmp + "' " + kBin + "/tovcc -v --run first.c 2>&1 | head -1; }");
   EXPECT_EQ(lines_of(p.out).size(), 1u) << p.out;
   EXPECT_TRUE(fs::is_empty(tmp));
+  // the image is there when tovsim starts
   auto [st, err] = interrupted({kBin + "/tovcc", "--run", "--max-cycles", "100000000000", "loop.c"},
-                               std::chrono::milliseconds(700));
+                               std::chrono::milliseconds(300), "prog.s19");
   EXPECT_EQ(st, 130) << err;
   EXPECT_TRUE(tells_interrupt(err)) << err;
   EXPECT_TRUE(fs::is_empty(tmp));
   ASSERT_EQ(run("tovcc", "-o loop.s19 loop.c").status, 0);
   auto [sst, serr] = interrupted({kBin + "/tovsim", "--max-cycles", "100000000000", "loop.s19"},
-                                 std::chrono::milliseconds(300));
+                                 std::chrono::milliseconds(500));
   EXPECT_EQ(sst, 130) << serr;
   EXPECT_TRUE(tells_interrupt(serr)) << serr;
 }
