@@ -188,7 +188,17 @@ struct Cell {
   bool init = false;
 };
 
-u16 arith(const std::string &op, u16 x, u16 y, bool uns, const Expr *divisor) {
+// A target the parser folds into a name or a frame offset (kinds 1 and 4), not one
+// reached through a pointer: compound division and remainder by a constant then take
+// the operator's inline forms, otherwise the run-time routines.
+bool direct_target(const Expr &t) {
+  if (t.k == EVAR) return true;
+  if (t.k == EELEM) return all_const(t.kids);
+  if (t.k == EMEMBER) return t.form == 0;
+  return false;
+}
+
+u16 arith(const std::string &op, u16 x, u16 y, bool uns, const Expr *divisor, bool routine64 = false) {
   if (op == "+") return static_cast<u16>(x + y);
   if (op == "-") return static_cast<u16>(x - y);
   if (op == "*") return static_cast<u16>(x * y);
@@ -207,12 +217,12 @@ u16 arith(const std::string &op, u16 x, u16 y, bool uns, const Expr *divisor) {
     if (x == 0x8000 && y == 0xFFFF) throw Hazard{"-32768 / -1"};
     bool k = divisor && is_const(*divisor);
     // inline forms of a constant power of two: a floor and the low bits
-    if (k && quo && (y == 2 || y == 4 || y == 8 || y == 16 || y == 32 || y == 64)) {
+    if (k && quo && (y == 2 || y == 4 || y == 8 || y == 16 || y == 32 || (y == 64 && !routine64))) {
       int q = s16(x) / s16(y);
       if (s16(x) % s16(y) != 0 && s16(x) < 0) q--;
       return static_cast<u16>(q);
     }
-    if (k && !quo && (y & (y - 1)) == 0) return x & static_cast<u16>(y - 1);
+    if (k && !quo && !routine64 && (y & (y - 1)) == 0) return x & static_cast<u16>(y - 1);
     return static_cast<u16>(quo ? s16(x) / s16(y) : s16(x) % s16(y));
   }
   return 0;
@@ -410,7 +420,8 @@ Val Interp::eval(const Expr &e) {
       } else {
         if (e.op == "-" && byte_operand(*e.kids[1]) && old.v <= 255 && static_cast<u16>(old.v - r.v) > 255)
           throw Hazard{"byte subtraction"};
-        nv.v = arith(e.op, old.v, r.v, t.ty == TUNS, e.kids[1].get());
+        // through a pointer, /= 64 and %= call the routines (rounding toward zero)
+        nv.v = arith(e.op, old.v, r.v, t.ty == TUNS, e.kids[1].get(), !direct_target(t));
       }
       put(c, t.ty, nv);
       if (t.ty == TCHAR && e.used && nv.v > 255) throw Hazard{"value of a char store"};
@@ -690,6 +701,7 @@ void Printer::stmt(const Stmt &s, int ind) {
         for (int v : c.vals) line(ind, "case " + std::to_string(v) + ":");
         if (c.dflt) line(ind, "default:");
         stmts(c.body, ind + 1);
+        if (c.body.empty()) line(ind + 1, ";");  // a label needs a statement
       }
       line(ind, "}");
       break;
