@@ -201,7 +201,7 @@ bool direct_target(const Expr &t) {
 u16 arith(const std::string &op, u16 x, u16 y, bool uns, const Expr *divisor, bool routine64 = false) {
   if (op == "+") return static_cast<u16>(x + y);
   if (op == "-") return static_cast<u16>(x - y);
-  if (op == "*") return static_cast<u16>(x * y);
+  if (op == "*") return static_cast<u16>(static_cast<uint32_t>(x) * y);
   if (op == "&") return x & y;
   if (op == "|") return x | y;
   if (op == "^") return x ^ y;
