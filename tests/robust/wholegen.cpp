@@ -838,6 +838,7 @@ class Gen {
   int helpers_ = 0;
   int maxd_ = 3;    // expression depth: small functions build without zarvo too
   int most_ = 2;    // statements in a loop or if body
+  int se_most_ = 2; // side effects in one expression
   int stmt_budget_ = 0;
 
   int pick(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
@@ -1582,7 +1583,7 @@ EP Gen::cond(int depth, Cons &c, Acc &a) {
 
 EP Gen::full(int depth, bool se, bool as_cond) {
   depth = std::min(depth, maxd_);
-  int n = se ? (chance(50) ? 1 : 2) : 0;
+  int n = se ? 1 + pick(se_most_) : 0;
   Cons c;
   c.se = &n;
   Acc a;
@@ -2220,11 +2221,13 @@ Built Gen::build() {
   } else if (chance(30)) {
     maxd_ = 4;
   }
+  if (chance(30)) se_most_ = 4;
   // globals, set by main (the scalars) or cleared by the start-up code
   static const Ty st[] = {TINT, TINT, TUNS, TCHAR, TCHAR};
   for (int i = 0; i < 5; i++) P.globals.push_back(obj("g" + std::to_string(i), st[i], GLOB));
   P.globals.push_back(obj("d0", TINT, DIRECT));
   P.globals.push_back(obj("d1", TCHAR, DIRECT));
+  P.globals.push_back(obj("d2", TUNS, DIRECT));
   P.globals.push_back(obj("ga", TINT, GLOB, 4 << pick(2)));
   P.globals.push_back(obj("gb", TCHAR, GLOB, 4 << pick(2)));
   P.globals.push_back(obj("gm", TINT, GLOB, 4, 4));
