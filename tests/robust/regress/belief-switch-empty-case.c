@@ -1,5 +1,5 @@
-/* pending: a switch on a constant with empty case groups: at a case B is believed to hold a value it does not (tovcc --check: "B=0, but ...")
-   Found by wholetest (seeds 1, 9).
+/* pending: a switch on a constant where a case group is entered both by the tests and by falling through: at its statements B or Z are believed to hold what they do not (tovcc --check: "B=0, but ...", "Z=D, but ..."; "A=0, but ..." in the generated programs)
+   Found by wholetest (seeds 1, 9, 50002, 50003, 50014, 50080, 50579).
    Returns 0 when every check passes, else the number of the first that fails. */
 f()
 {
@@ -18,9 +18,50 @@ f()
 	return r;
 }
 
+g()
+{
+	int r;
+	r = 5;
+	switch (1) {
+	case 7:
+	case 5:
+	case 301:
+		r = 6;
+	case 4:
+		break;
+	default:
+		r = r + 2;
+	}
+	return r;
+}
+
+h()
+{
+	char l0;
+	l0 = 148;
+	switch (0) {
+	case 4:
+	case 312:
+		;
+	case 0:
+		l0--;
+	case 3:
+		;
+	case 6:
+		break;
+	default:
+		break;
+	}
+	return l0;
+}
+
 main()
 {
 	if (f() != 5)
 		return 1;
+	if (g() != 7)
+		return 2;
+	if (h() != 147)
+		return 3;
 	return 0;
 }
