@@ -1836,6 +1836,10 @@ SP Gen::stmt(int depth) {
     c.se = &n;
     Acc a;
     EP v = expr(2, c, a);
+    for (int i = 0; i < 3 && is_const(*v) && chance(80); i++) {  // a constant value only now and then
+      a = Acc();
+      v = expr(2, c, a);
+    }
     note(a);
     EP m = node(EBIN);
     m->op = "&";

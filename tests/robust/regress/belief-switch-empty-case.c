@@ -1,5 +1,6 @@
-/* pending: a switch on a constant where a case group is entered both by the tests and by falling through: at its statements B or Z are believed to hold what they do not (tovcc --check: "B=0, but ...", "Z=D, but ..."; "A=0, but ..." in the generated programs)
-   Found by wholetest (seeds 1, 9, 50002, 50003, 50014, 50080, 50579).
+/* pending: a switch (on a constant or a variable) where a case group is entered both by the tests and by falling through: at its statements A, B or Z are believed to hold what they do not (tovcc --check: "B=0, but ...", "Z=D, but ...", "A=0, but ...")
+   Found by wholetest (seeds 1, 9, 50002, 50003, 50014, 50080, 50579, 60005, 60018 and
+   most of the checking mode's reports since).
    Returns 0 when every check passes, else the number of the first that fails. */
 f()
 {
@@ -55,6 +56,24 @@ h()
 	return l0;
 }
 
+k()
+{
+	unsigned l1;
+	int r;
+	r = 1;
+	l1 = 32767;
+	switch (l1) {
+	case 7:
+	case 0:
+		;
+	case 6:
+	case 3:
+		r = 2;
+		break;
+	}
+	return r;
+}
+
 main()
 {
 	if (f() != 5)
@@ -63,5 +82,7 @@ main()
 		return 2;
 	if (h() != 147)
 		return 3;
+	if (k() != 1)
+		return 4;
 	return 0;
 }
