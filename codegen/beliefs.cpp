@@ -155,9 +155,10 @@ void add(std::string &t, const char *item) {
 }
 
 // The belief line due before the code line of mnemonic mn (empty for a label).
-std::string belief(const std::string &mn) {
+// `w`: what the text about to be written changes, every instruction of it (a claim made
+// for after it may have been made before it was written).
+std::string belief(const std::string &mn, Writes w) {
   Snap n = now();
-  Writes w = mn.empty() ? Writes{true, true, true, true, true} : writes_of(mn);
   std::string t;
   char item[32];
   if (base_due) add(t, "base");
@@ -173,6 +174,8 @@ std::string belief(const std::string &mn) {
   if (said && flagreg == 'B') {
     add(t, "NZ=B");
     if (aflg == 0) add(t, "Z=D");
+  } else if (said && flagreg == 'J') {
+    if (aflg == 0) add(t, "Z=D");  // of B or of D, Z tells of both
   } else if (said && n.nz && flagreg != 'Z') {
     add(t, "NZ=D");
   } else if (said) {
@@ -206,10 +209,28 @@ void beliefs_no_x() { no_x = true; }
 void beliefs_leave() {
   if (!beliefs_on) return;
   if (infunc && due) {
-    std::string t = belief("");
+    regs_settle();  // the point before the epilogue's text
+    std::string t = belief("", Writes{true, true, true, true, true});
     out_text(t.data(), t.size());
   }
   infunc = due = base_due = no_x = false;
+}
+
+// What the instruction lines from `pos` to the end of the collected text change.
+Writes text_writes(size_t pos) {
+  Writes all{false, false, false, false, false};
+  std::string mn;
+  while (pos < out_size()) {
+    const char *l = out_at(pos);
+    const char *e = static_cast<const char *>(memchr(l, '\n', out_size() - pos));
+    size_t len = e ? static_cast<size_t>(e - l) + 1 : out_size() - pos;
+    if (kind_of_line(l, l + len, mn) == INSN) {
+      Writes w = writes_of(mn);
+      all = {all.a || w.a, all.b || w.b, all.x || w.x, all.sp || w.sp, all.flags || w.flags};
+    }
+    pos += len;
+  }
+  return all;
 }
 
 // The text written since `at`: a belief before its first code line when one is due,
@@ -230,7 +251,9 @@ void beliefs_scan(size_t at) {
       // between two labels there is no point of its own: the second one's address is
       // reached by its own jumps too
       if (first && due && !(k == LABEL && last_code == LABEL)) {
-        t = belief(k == INSN ? mn : std::string());
+        Writes all{true, true, true, true, true};
+        if (k == INSN) all = text_writes(pos);
+        t = belief(k == INSN ? mn : std::string(), all);
         base_due = false;
       } else if (k == INSN && is_branch(mn)) {
         t = ";@ cc\n";
@@ -244,8 +267,8 @@ void beliefs_scan(size_t at) {
       last_code = k;
       lastmn = mn;
       if (k == INSN && writes_of(mn).flags) flagreg = flag_register(mn);
-      // the ways into a label may bring flags of D or of B: only Z is sure to tell of D
-      if (k == LABEL) flagreg = 'Z';
+      // the ways into a label may bring flags of D or of B: which, is not known
+      if (k == LABEL) flagreg = 'J';
     }
     pos += len;
   }

@@ -135,6 +135,7 @@ void asrd() {
     return;
   }
   outf("\tASRA\n\tRORB\n");
+  flags_lost();  // RORB sets N and Z from B alone: they tell nothing of D
   if (aflg >= 0 && bflg >= 0) {
     int v = static_cast<i16>(aflg << 8 | bflg) >> 1;
     set_a((v >> 8) & 255);

@@ -177,6 +177,7 @@ i16 call(int tree, int mode) {
   if (named) {
     const Entry *e = ntable[cadr(fn)];
     out_obj(O_JSRF, chp[e->nm]);
+    forget_ab();  // the function's value
     if (e->ty == TY_CHAR) {
       outf("\tCLRA\n\tTSTB\n");
       set_a(0);

@@ -35,7 +35,7 @@ examples=(
   "toggle.c|a port toggle loop with a direct counter; 0 when every flip was counted||||0"
 )
 # C examples whose runs in the checking mode still meet a false belief of tovik
-check_pending=(strings.c profile.c)
+check_pending=()
 failed=0
 for row in "${examples[@]}"; do
   IFS='|' read -r file what opts input want status <<<"$row"

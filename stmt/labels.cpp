@@ -58,8 +58,9 @@ void place(int n) {
   if (aflg == -2) {
     set_a(taflg[i] == -3 ? -1 : taflg[i]);
     set_b(tbflg[i] == -3 ? -1 : tbflg[i]);
-    // only jumps arrive: the flags are known only when every jump brought them
-    set_flags(jumped && zjump[i] ? -1 : 0);
+    // only jumps arrive: the flags are known only when every jump brought them, and never
+    // where the state written so far says they are not
+    if (!(jumped && zjump[i])) flags_lost();
     if (jumped && xjump[i] != X_LOST) {
       x_frame(xjump[i]);
     } else if (jumped) {

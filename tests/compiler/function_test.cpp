@@ -71,6 +71,16 @@ TEST(Function, EmptyFunctionSetsTheFlagsAndReturns) {
             std::string::npos);
 }
 
+// Only jumps reach the end of the loop; the decrement through X left the flags telling
+// nothing of D, so the function sets them before it returns.
+TEST(Function, LoopEndingInAJumpStoresTheFlags) {
+  Compiled c = compile("int i;\nf() { while (i) i--; }\n");
+  EXPECT_EQ(code(c.src, "f"),
+            (Lines{"_f:", "\tPSHX", "L3:", "\tLDD\ti", "\tBEQ\tL2", "\tLDX\ti", "\tDEX",
+                   "\tSTX\ti", "\tJMP\tL3", "L2:", "L1:", "\tEXTERN\t__SET__", "",
+                   "\tSTD\t__SET__", "\tPULX", "\tRTS"}));
+}
+
 TEST(Function, ParameterReturnedForSpeedAndForSize) {
   const char *src = "g(a) int a; { return a; }\n";
   Lines speed = code_of(src, "g");

@@ -28,6 +28,9 @@ s7(a1, a2, a3, a4, a5, a6, a7) int a1, a2, a3, a4, a5, a6, a7;
 uc(a1, q1) int a1; int *q1; { int t1; t1 = ((q1[0] ? dva : dvu) < 0) ? 5 : a1; return t1; }
 ud(a1, q1) int a1; int *q1; { int t1; t1 = ((q1[0] ? dva : dvu) >= 0) ? a1 : 5; return t1; }
 
+/* a signed division by 8 ends with RORB, whose flags tell of B alone: D = $0100 is true */
+dz(v) int v; { if ((v + 2) / 8) return 7; return 1; }
+
 /* !7 is known; the store of t1 must not go through X = p */
 kn() { int t1, v; int *p; v = 5; p = &v; t1 = 9; t1 = (*p = 3, !7); return t1 + v; }
 
@@ -55,5 +58,7 @@ main() {
   ga[0] = 11; ga[1] = 22; ga[2] = 33; gi = 2;
   if (ga[gi + -1] != 22) return 14;
   if (ga[gi - 2] != 11) return 15;
+  if (dz(2046) != 7) return 16;
+  if (dz(-2) != 1) return 17;
   return 0;
 }

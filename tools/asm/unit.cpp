@@ -327,7 +327,12 @@ void Assembler::do_line(const std::string &raw, int depth) {
   const bool equ = r && r->number == ZN_EQU;
   if (!label.empty()) define_label(label, equ, operand);
   else if (equ) error("EQU needs a label");
-  if (!label.empty() && !equ) no_fall_through();  // control may come from anywhere
+  if (!label.empty() && !equ) {
+    no_fall_through();  // control may come from anywhere
+    // a belief of every arrival at an earlier label does not hold at this one, which
+    // its own jumps reach (zarvo removes a jump to the next line between two labels)
+    std::erase_if(pending, [](const Pending &p) { return p.via_seg < 0; });
+  }
   if (r && !equ) {
     counted = code_seg();
     if (r->cls == MC_DIRECTIVE) directive(*r, mnemonic, operand, !label.empty(), depth);

@@ -32,20 +32,22 @@ constexpr int kToolFailed = 1;
 constexpr int kUsage = 2;
 
 constexpr const char *kUsageText =
-    "usage: tovcc [-I dir] [-D name[=text]] [-O] [-X] [-Z] [-o prog.s19] [--no-opt] [-c|-S]\n"
-    "             [--run] [--max-cycles N] [-L dir] [-m prog.map] [-l prog.lst] [--code ADDR]\n"
-    "             [--data ADDR] [--irq-every N] [--chip] [--trace] [--profile FILE]\n"
-    "             [--stack-limit ADDR] [--size] [--save-temps] [--check] [-w] [-v]\n"
-    "             file.c|file.src...\n";
+    "usage: tovcc [-I dir] [-D name[=text]] [-O] [-X] [-Z] [-o prog.s19] [--no-opt]\n"
+    "             [--no-peep] [-c|-S] [--run] [--max-cycles N] [-L dir] [-m prog.map]\n"
+    "             [-l prog.lst] [--code ADDR] [--data ADDR] [--irq-every N] [--chip]\n"
+    "             [--trace] [--profile FILE] [--stack-limit ADDR] [--size] [--save-temps]\n"
+    "             [--check] [-w] [-v] file.c|file.src...\n";
 
 constexpr const char *kHelpText =
-    "Compiles each .c unit with tovik, optimizes every unit with zarvo (not with --no-opt),\n"
+    "Compiles each .c unit with tovik, rewrites its output with the peephole pass tovpeep\n"
+    "(not with --no-peep or --no-opt), optimizes every unit with zarvo (not with --no-opt),\n"
     "links them with the start-up unit and 630X.LIB into an S19 image with tovasm and,\n"
     "with --run, runs it on tovsim. -I dir, -Idir and -I:dir go to tovik and tovasm; -D,\n"
-    "-O, -X and -Z go to tovik. -c and -S write each C unit's name.src (after zarvo) and\n"
-    "link nothing. Errors are reported as file:LINE: error: message with a hint line; the\n"
-    "dialect's silent traps as file:LINE: warning: message (-w: none). The simulator's\n"
-    "options need --run.\n"
+    "-O, -X and -Z go to tovik. -c and -S write each C unit's name.src (after tovpeep and\n"
+    "zarvo) and link nothing. Errors are reported as file:LINE: error: message with a hint\n"
+    "line; the dialect's silent traps as file:LINE: warning: message (-w: none). The\n"
+    "simulator's options need --run. With -O the image takes the compact library\n"
+    "routines (small/630X.LIB).\n"
     "Exit status: 0; 1 when a tool failed or reported errors; 2 for a bad command line;\n"
     "with --run, the program's exit value.\n"
     "--check (or TOV_CHECK=1 in the environment): tovik writes what its code generator\n"
@@ -61,8 +63,13 @@ struct Config {
   std::vector<std::string> asm_opts;  // --code/--data
   std::vector<std::string> sim_opts;  // --max-cycles, --irq-every, --chip, --trace, --profile...
   std::string sim_opt_given;          // the first of them, for the message without --run
-  bool optimize = true, run = false, keep = false, verbose = false, size = false;
+  bool optimize = true, peep = true, run = false, keep = false, verbose = false, size = false;
   bool warnings = true, compile_only = false, check = false;
+  bool small_lib() const {
+    for (const std::string &o : tovik_opts)
+      if (o == "-O") return true;
+    return false;
+  }
 };
 
 // The signal that is to end tovcc once the temporary folder is removed; 0 for none.
@@ -174,6 +181,8 @@ class Driver {
   int step(const std::vector<std::string> &argv, const std::string &cwd, Redirect r);
   bool compile(const std::string &src, const std::string &dir, std::string &out);
   bool optimize(std::string src, const std::string &dir, const std::string &label,
+                std::string &out);
+  bool peephole(std::string src, const std::string &dir, const std::string &label,
                 std::string &out);
   void show(const std::string &text);
   void warn(const std::vector<tovcc::Warning> &ws);
@@ -305,6 +314,25 @@ bool Driver::optimize(std::string src, const std::string &dir, const std::string
   if (st != 0 || c.verbose) show(without_banner(slurp(log), c.verbose));
   if (st != 0) {
     std::cerr << "tovcc: zarvo " << label << " failed (status " << st << ")\n";
+    return false;
+  }
+  return true;
+}
+
+// tovpeep as a filter between tovik and zarvo; -O keeps it to rewrites that cost no bytes.
+bool Driver::peephole(std::string src, const std::string &dir, const std::string &label,
+                      std::string &out) {
+  std::string peep = tool("tovpeep");
+  if (peep.empty()) return false;
+  out = dir + "/" + fs::path(src).stem().string() + ".peep.src";
+  names.push_back({out, label + " (after tovpeep)"});
+  std::string log = dir + "/tovpeep.log";
+  std::vector<std::string> argv = {peep};
+  if (c.small_lib()) argv.push_back("-O");
+  int st = step(argv, "", {src, out, log});
+  if (st != 0 || c.verbose) show(slurp(log));
+  if (st != 0) {
+    std::cerr << "tovcc: tovpeep " << label << " failed (status " << st << ")\n";
     return false;
   }
   return true;
@@ -445,6 +473,11 @@ int Driver::go() {
         remove_stale(outputs);
         return kToolFailed;
       }
+      if (c.optimize && c.peep &&
+          !peephole(unit, dir, fs::path(in).stem().string() + ".src", unit)) {
+        remove_stale(outputs);
+        return kToolFailed;
+      }
     } else if (ext != ".src" && ext != ".asm" && ext != ".s") {
       std::cerr << "tovcc: " << in << ": not a .c or .src file\n";
       return kUsage;
@@ -482,7 +515,10 @@ int Driver::link(const std::vector<std::string> &units, const std::vector<std::s
   std::string tovasm = tool("tovasm");
   if (tovasm.empty()) return kToolFailed;
   std::string out = tmp + "/prog.s19", map = tmp + "/prog.map", list = tmp + "/prog.lst";
-  std::vector<std::string> argv = {tovasm, "-I", c.libdir};
+  std::vector<std::string> argv = {tovasm};
+  // For code size (-O) the compact set of the library routines, found first.
+  if (c.small_lib()) argv.insert(argv.end(), {"-I", c.libdir + "/small"});
+  argv.insert(argv.end(), {"-I", c.libdir});
   argv.insert(argv.end(), asm_argv.begin(), asm_argv.end());
   for (const std::string &d : c.include_dirs) argv.insert(argv.end(), {"-I", d});
   argv.insert(argv.end(), c.asm_opts.begin(), c.asm_opts.end());
@@ -587,6 +623,8 @@ int main(int argc, char **argv) {
       if (!value(c.libdir)) return usage(a + " needs a directory");
     } else if (a == "--no-opt") {
       c.optimize = false;
+    } else if (a == "--no-peep") {
+      c.peep = false;
     } else if (a == "--run") {
       c.run = true;
     } else if (a == "--save-temps") {

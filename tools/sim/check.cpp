@@ -294,10 +294,13 @@ bool Checker::holds(const Cpu& c, uint16_t at, const Belief& b, std::string& why
       if (!reads) return true;
       // every flag read comes from the instruction that wrote Z last: the one that
       // computed the value tested
+      // (a store sets N, Z and V from the value it stores and leaves C: C comes from the
+      // instruction that computed the value, as after "SBCA #0" and "STD __SET__")
       bool same = writers_[1].seq != 0;
       for (int f = 0; f < 4; f++) {
         if (!(reads & kFlagBits[f])) continue;
-        if (writers_[f].seq != writers_[1].seq) same = false;
+        uint64_t want = kFlagBits[f] == CC_C ? value_seq_ : writers_[1].seq;
+        if (writers_[f].seq != want) same = false;
       }
       if (same) return true;
       auto written = [&](int f) {
@@ -357,6 +360,33 @@ bool Checker::before(const Cpu& c, uint16_t at) {
   return true;
 }
 
+namespace {
+
+// Whether a conditional branch just executed went to its target (branches leave the
+// flags as they were).
+bool branch_taken(uint8_t opcode, uint8_t cc) {
+  const bool n = cc & CC_N, z = cc & CC_Z, v = cc & CC_V, cy = cc & CC_C;
+  switch (oprow(opcode).op) {
+    case Op::BEQ: return z;
+    case Op::BNE: return !z;
+    case Op::BMI: return n;
+    case Op::BPL: return !n;
+    case Op::BVS: return v;
+    case Op::BVC: return !v;
+    case Op::BCS: return cy;
+    case Op::BCC: return !cy;
+    case Op::BHI: return !cy && !z;
+    case Op::BLS: return cy || z;
+    case Op::BGE: return n == v;
+    case Op::BLT: return n != v;
+    case Op::BGT: return !z && n == v;
+    case Op::BLE: return z || n != v;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 void Checker::after(const Cpu& c, const StepInfo& info) {
   if (info.kind == StepKind::Interrupt) {
     last_ = -1;
@@ -366,10 +396,26 @@ void Checker::after(const Cpu& c, const StepInfo& info) {
       seq_++;
       for (int f = 0; f < 4; f++)
         if (w & kFlagBits[f]) writers_[f] = {seq_, info.at};
+      const Op o = oprow(info.opcode).op;
+      const bool store = o == Op::STAA || o == Op::STAB || o == Op::STD || o == Op::STX || o == Op::STS;
+      if ((w & CC_Z) && !store) value_seq_ = seq_;
     }
-    last_ = oprow(info.opcode).op == Op::RTI ? -1 : info.at;
+    const Op op = oprow(info.opcode).op;
+    last_ = op == Op::RTI ? -1 : info.at;
+    if (op == Op::JSR || op == Op::BSR) {
+      calls_.push_back({c.sp, info.at, static_cast<uint16_t>(info.at + opinfo(info.opcode).length)});
+    } else if (op == Op::RTS && !calls_.empty() && calls_.back().sp == info.sp_before &&
+               calls_.back().ret == c.pc) {
+      last_ = calls_.back().at;
+    }
+    // A branch taken came to its target as from elsewhere, even where that is the next
+    // instruction; but the branch over zarvo's JMP of a far one ($+5) is the near way on.
+    if (flags_read(info.opcode) && branch_taken(info.opcode, c.cc) &&
+        c.mem[static_cast<uint16_t>(info.at + 1)] != 3)
+      last_ = -1;
   }
   while (!bases_.empty() && bases_.back() < c.sp) bases_.pop_back();
+  while (!calls_.empty() && calls_.back().sp < c.sp) calls_.pop_back();
 }
 
 }  // namespace tovsim

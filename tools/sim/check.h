@@ -70,12 +70,14 @@ class Checker {
   // Before the instruction at `at` runs: false when a belief that applies there is false;
   // message() then tells which and what the registers hold.
   bool before(const Cpu& c, uint16_t at);
-  // After every step: the flags' last writers, the instruction executed last, and the
-  // activations that have returned.
+  // After every step: the flags' last writers, the instruction executed last (for an RTS
+  // back to the instruction after a call: the call, which control falls through), and the
+  // activations and calls that have returned.
   void after(const Cpu& c, const StepInfo& info);
 
   const std::string& message() const { return message_; }
   size_t checked() const { return checked_; }  // beliefs verified so far
+  size_t told() const { return told_.size(); }  // false ones told with TOV_CHECK_ALL=1
 
  private:
   struct Writer {
@@ -87,7 +89,14 @@ class Checker {
   std::vector<uint16_t> bases_;       // activations, newest last
   std::array<Writer, 4> writers_{};   // N, Z, V, C
   uint64_t seq_ = 0;
+  uint64_t value_seq_ = 0;            // the last writer of Z that is no store
   int32_t last_ = -1;                 // the instruction executed last; -1 after an interrupt
+  struct Call {
+    uint16_t sp;   // after the return address was pushed
+    uint16_t at;   // the JSR or BSR
+    uint16_t ret;  // the address after it
+  };
+  std::vector<Call> calls_;           // calls not yet returned from, newest last
   size_t checked_ = 0;
   std::string message_;
   std::set<std::string> told_;        // with TOV_CHECK_ALL: the false beliefs told so far

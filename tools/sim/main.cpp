@@ -281,6 +281,7 @@ int main(int argc, char** argv) {
       std::snprintf(line, sizeof line, "tovsim: exit %d after %llu cycles\n",
                     static_cast<int16_t>(r.exit_value), static_cast<unsigned long long>(r.cycles));
       std::cerr << line;
+      if (checker.told() > 0) return kExitFalseBelief;  // TOV_CHECK_ALL=1 told them on the way
       // The host keeps 8 bits: a value like 256 must not read as success.
       return r.exit_value == 0 ? 0 : (r.exit_value & 0xFF) ? (r.exit_value & 0xFF) : 255;
     case tovsim::Stop::FalseBelief:

@@ -1,4 +1,4 @@
-/* pending: a for condition of a ROM element compared with 300 || a char element: Z is believed to reflect D where it does not (tovcc --check: "Z=D, but ...")
+/* a for condition of a ROM element compared with 300 || a char element: Z was believed to reflect D where it does not (tovcc --check: "Z=D, but ...")
    Found by wholetest (seed 2; frame-char-decrement-index.c shows it as well).
    Returns 0 when every check passes, else the number of the first that fails. */
 int rt[8] = {1, 2, 3, 4, 5, 6, 7, 8};

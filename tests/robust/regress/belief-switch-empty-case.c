@@ -1,4 +1,6 @@
-/* pending: a switch (on a constant or a variable) where a case group is entered both by the tests and by falling through: at its statements A, B or Z are believed to hold what they do not (tovcc --check: "B=0, but ..." and "Z=D, but ..." here; "A=0, but ..." in generated programs)
+/* A switch (on a constant or a variable) where a case group is entered both by the tests
+   and by falling through: A, B and Z are not believed to hold more than they do at its
+   statements (the checking mode reported "B=0, but ...", "Z=D, but ...", "A=0, but ...").
    Found by wholetest (seeds 1, 9, 50002, 50003, 50014, 50080, 50579, 60005, 60018 and
    most of the checking mode's reports since).
    Returns 0 when every check passes, else the number of the first that fails. */

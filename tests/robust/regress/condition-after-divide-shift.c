@@ -1,4 +1,4 @@
-/* pending: a signed division by 2, 4 or 8 tested as a condition branches on the Z flag of the last RORB, which says nothing of A: (x + 2) / 8 is -4096 for x = 32767, with a low byte of 0
+/* a signed division by 2, 4 or 8 tested as a condition branches on the Z flag of the last RORB, which says nothing of A: (x + 2) / 8 is -4096 for x = 32767, with a low byte of 0
    The inline arithmetic shifts (ASRA, RORB) leave N and Z of B alone while the flags
    are still believed to reflect D, so no test is written before the branch. Found by
    wholetest (seed 7715).

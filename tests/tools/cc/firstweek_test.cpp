@@ -431,7 +431,9 @@ TEST_F(FirstWeek, MapAndListingNameTheSources) {
   size_t cseg = l[at + 1].find("CSEG");
   std::set<std::string> units;
   for (size_t i = at + 2; i < l.size() && !l[i].empty(); i++) {
-    EXPECT_EQ(l[i].find('$'), cseg) << "column moved: " << l[i];
+    // a unit's CSEG range, or "-" for a library of which no code was linked
+    EXPECT_EQ(l[i].find_first_of(l[i].find('$') == std::string::npos ? "-" : "$-", cseg), cseg)
+        << "column moved: " << l[i];
     std::istringstream w(l[i]);
     std::string u;
     w >> u;
@@ -473,7 +475,8 @@ TEST_F(FirstWeek, CompileOnlyWritesTheOptimizedUnit) {
   ASSERT_EQ(testrun::run(dir + "/ref", kBin + "/tovik p").status, 0);
   std::string plain = read("ref/p.src");
   ASSERT_FALSE(plain.empty());
-  testrun::Outcome z = testrun::run(dir, kBin + "/zarvo", plain);
+  // as tovcc would link it: through the peephole pass and zarvo
+  testrun::Outcome z = testrun::run(dir, kBin + "/zarvo", testrun::run(dir, kBin + "/tovpeep", plain).out);
   for (const char *opt : {"-c", "-S"}) {
     EXPECT_EQ(run("tovcc", std::string(opt) + " p.c").status, 0) << opt;
     EXPECT_EQ(read("p.src"), z.out) << opt;
@@ -599,7 +602,8 @@ TEST_F(FirstWeek, LibraryPageStatesWhatTheLibraryAdds) {
   std::string page = testrun::slurp(TOV_DOCS "/library.md");
   long code = number_after(page, "adds **"), data = number_after(page, " bytes of code and ");
   long crt0 = number_after(page, "and the start-up unit ");
-  ASSERT_TRUE(code > 0 && data >= 0 && crt0 > 0) << "the figures are not on the page";
+  // the library is linked by need: this program may take none of its code
+  ASSERT_TRUE(code >= 0 && data >= 0 && crt0 > 0) << "the figures are not on the page";
   put("p.c", "main() { return 0; }\n");
   testrun::Outcome r = run("tovcc", "--size p.c");
   ASSERT_EQ(r.status, 0) << r.err;

@@ -130,6 +130,9 @@ const ItemCase kItems[] = {
     {"cc of N and V from one instruction", "\tTSTA\n;@ cc\nhere:\n\tBLT\t$+2\n", ""},
     {"cc of one flag older code left", "w1:\n\tCMPA\t#1\nw2:\n\tLDAA\t#0\n;@ cc\nhere:\n\tBCS\t$+2\n",
      "cc, but BCS reads C written at {w1}; the value tested is that of Z written at {w2}"},
+    {"cc of C from the subtraction a store follows", "\tLDD\t#5\n\tSUBB\t#9\n\tSBCA\t#0\n\tSTD\t$0100\n;@ cc\nhere:\n\tBCS\t$+2\n", ""},
+    {"cc of C from before the load a store follows", "w1:\n\tSEC\n\tLDD\t#5\nw2:\n\tSTD\t$0100\n;@ cc\nhere:\n\tBCS\t$+2\n",
+     "cc, but BCS reads C written at {w1}; the value tested is that of Z written at {w2}"},
     // zarvo removes a branch to the next instruction: the belief before it then stands
     // before an instruction that reads no flags
     {"cc where the branch is gone", "\tTSTA\n;@ cc\nhere:\n\tNOP\n", ""},
@@ -202,6 +205,30 @@ TEST(Points, AnArrivalBeliefIsCheckedFromAnywhere) {
   EXPECT_NE(o.message.find("A=1, but A=2 ($02)"), std::string::npos) << o.message;
 }
 
+// A branch whose target is the next instruction (zarvo drops the BRA between them)
+// reaches it as from elsewhere when taken: the belief after the branch is checked only
+// on the way that does not branch.
+TEST(Points, AViaBeliefAfterABranchHoldsOnlyWhereItIsNotTaken) {
+  for (int a : {2, 0}) {
+    const std::string code = "\tLDAA\t#" + std::to_string(a) + "\n\tTSTA\n\tBNE\t$+2\n;@ A=1\n\tNOP\n";
+    tovasm::Program p = assemble({{"t.src", program(code)}});
+    ASSERT_TRUE(p.ok()) << messages(p);
+    Outcome o = check_run(p);
+    if (a == 2) EXPECT_NE(o.stop, tovsim::Stop::FalseBelief) << "taken: " << o.message;
+    else EXPECT_NE(o.message.find("A=1, but A=0"), std::string::npos) << o.message;
+  }
+}
+
+// zarvo removes "JMP L2" between "L1:" and "L2:": a belief of every arrival at L1 then
+// stands before L2, which jumps with another A reach. It is dropped there.
+TEST(Points, AnArrivalBeliefBeforeAnotherLabelIsDropped) {
+  const std::string code = "\tLDAA\t#2\n\tBRA\tl2\nl1:\n;@ A=1\nl2:\n\tNOP\n";
+  tovasm::Program p = assemble({{"t.src", program(code)}});
+  ASSERT_TRUE(p.ok()) << messages(p);
+  EXPECT_TRUE(p.beliefs.empty());
+  EXPECT_NE(check_run(p).stop, tovsim::Stop::FalseBelief);
+}
+
 // IRQ1 comes in all through a loop; its handler returns with A=9. A via belief is not
 // checked when the interrupt came in before its point; an arrival belief is.
 std::string interrupted(bool via) {
@@ -222,6 +249,24 @@ TEST(Points, AnInterruptBeforeTheirPointLeavesViaBeliefsUnchecked) {
   o = check_run(arrival, 50);
   EXPECT_EQ(o.stop, tovsim::Stop::FalseBelief);
   EXPECT_NE(o.message.find("A=1, but A=9 ($09)"), std::string::npos) << o.message;
+}
+
+// The point after a call is reached from the call when its RTS returns there; a branch
+// to the point is not.
+TEST(Points, ControlFallsThroughACallWhenItReturns) {
+  auto code = [](int value) {
+    return "\tLDAA\t#2\n\tBRA\tinto\nagain:\n\tBSR\tf\n;@ A=" + std::to_string(value) +
+           "\ninto:\n\tNOP\n\tCMPA\t#2\n\tBEQ\tagain\n\tBRA\tout\nf:\n\tLDAA\t#5\n\tRTS\nout:\n";
+  };
+  tovasm::Program p = assemble({{"t.src", program(code(5))}});
+  ASSERT_TRUE(p.ok()) << messages(p);
+  Outcome o = check_run(p);
+  EXPECT_EQ(o.stop, tovsim::Stop::Exit) << o.message;
+  EXPECT_EQ(o.checked, 1u) << "after the return, not after the branch with A=2";
+  p = assemble({{"t.src", program(code(6))}});
+  o = check_run(p);
+  EXPECT_EQ(o.stop, tovsim::Stop::FalseBelief);
+  EXPECT_NE(o.message.find("A=6, but A=5 ($05)"), std::string::npos) << o.message;
 }
 
 TEST(Points, LinesOfOnePointCombineAndBeliefsBeforeNoInstructionAreDropped) {
