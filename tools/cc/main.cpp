@@ -32,7 +32,7 @@ constexpr int kToolFailed = 1;
 constexpr int kUsage = 2;
 
 constexpr const char *kUsageText =
-    "usage: tovcc [-I dir] [-D name[=text]] [-O] [-X] [-Z] [-o prog.s19] [--no-opt]\n"
+    "usage: tovcc [-I dir] [-Dname[=text]] [-O] [-X] [-Z] [-o prog.s19] [--no-opt]\n"
     "             [--no-peep] [-c|-S] [--run] [--max-cycles N] [-L dir] [-m prog.map]\n"
     "             [-l prog.lst] [--code ADDR] [--data ADDR] [--irq-every N] [--chip]\n"
     "             [--trace] [--profile FILE] [--stack-limit ADDR] [--size] [--save-temps]\n"
@@ -127,14 +127,16 @@ bool put_in_place(const std::string &from, const std::string &to) {
   return true;
 }
 
-// The lines of a tool's messages without its banner (kept with -v).
+// The lines of a tool's messages without its banner and tovik's ";*" notes of its own
+// tables (all kept with -v).
 std::string without_banner(const std::string &text, bool verbose) {
   if (verbose) return text;
   std::istringstream in(text);
   std::string out;
   for (std::string l; std::getline(in, l);) {
     bool banner = l.find(" Compiler V") != std::string::npos || l.rfind("Zarvo: V", 0) == 0 ||
-                  l.rfind("Optimize start <", 0) == 0 || l.rfind("Optimize succsess <", 0) == 0;
+                  l.rfind("Optimize start <", 0) == 0 || l.rfind("Optimize succsess <", 0) == 0 ||
+                  l.rfind(";*", 0) == 0;
     if (!banner) out += l + "\n";
   }
   return out;
@@ -275,10 +277,11 @@ bool Driver::compile(const std::string &src, const std::string &dir, std::string
   fs::create_hard_link(cer, kept, ec);
   if (c.verbose) std::cerr << "tovcc: mkdir -p " << shell_word(dir) << "\n";
   int st = step(argv, cwd, {"", said, log});
+  if (g_signal) return false;  // stopped: nothing more to say
   out = dir + "/" + stem + ".src";
   names.push_back({out, stem + ".src (from " + src + ")"});
   tovcc::CompilerReport r = tovcc::compiler_report(
-      slurp(ec ? cer : kept) + without_banner(slurp(said), c.verbose) +
+      without_banner(slurp(ec ? cer : kept), c.verbose) + without_banner(slurp(said), c.verbose) +
           without_banner(slurp(log), c.verbose),
       src, cwd, c.include_dirs, c.include_shown);
   if (st != 0 && r.errors == 0 && r.ended_inside) {
@@ -288,14 +291,17 @@ bool Driver::compile(const std::string &src, const std::string &dir, std::string
               tovcc::hint_line(tovcc::hint_for("tovcc", msg));
     r.errors++;
   }
-  show(r.text);
+  // after a good compilation tovik's other lines (its note of undeclared functions) as before
+  if (st != 0 || r.errors || c.verbose) show(r.text);
   if (st != 0 || r.errors) {
     std::cerr << "tovcc: tovik " << src << " failed (status " << st;
     if (r.missing) std::cerr << ", " << r.missing << " include file(s) not found";
     std::cerr << ")\n";
     return false;
   }
-  tovcc::UnitCheck u = tovcc::check_unit(src, cwd, c.include_dirs, c.include_shown);
+  std::vector<std::string> dirs = c.include_dirs, as = c.include_shown;
+  if (const char *env = std::getenv("INCLUDE"); dirs.empty() && env && *env) dirs = as = {env};
+  tovcc::UnitCheck u = tovcc::check_unit(src, cwd, dirs, as);
   warn(u.warnings);
   tovcc::direct_addresses(slurp(out), u.direct);
   direct.push_back(u.direct);
@@ -311,6 +317,7 @@ bool Driver::optimize(std::string src, const std::string &dir, const std::string
   names.push_back({out, label + " (after zarvo)"});
   std::string log = dir + "/zarvo.log";
   int st = step({zarvo}, "", {src, out, log});
+  if (g_signal) return false;
   if (st != 0 || c.verbose) show(without_banner(slurp(log), c.verbose));
   if (st != 0) {
     std::cerr << "tovcc: zarvo " << label << " failed (status " << st << ")\n";
@@ -375,8 +382,8 @@ std::string Driver::named(std::string text, bool map) {
     size_t width = kUnitColumn;
     for (const auto &r : rows) width = std::max(width, r.first.size());
     auto pad = [&](const std::string &s) { return s + std::string(width - s.size(), ' '); };
-    if (!header.empty())
-      out += "  " + pad("unit") + " " + (header.size() > kUnitColumn + 3 ? header.substr(kUnitColumn + 3) : "") + "\n";
+    std::string columns = header.size() > kUnitColumn + 3 ? header.substr(kUnitColumn + 3) : "";
+    if (!header.empty()) out += "  " + pad("unit") + " " + columns + "\n";
     for (const auto &r : rows) out += "  " + pad(r.first) + " " + r.second + "\n";
     rows.clear();
     header.clear();
@@ -448,6 +455,7 @@ int Driver::go() {
   } else {
     if (image.empty() && !c.run && !c.size) image = fs::path(c.inputs[0]).stem().string() + ".s19";
     outputs = {image, c.map, c.list};
+    if (c.check && !image.empty()) outputs.push_back(fs::path(image).replace_extension(".chk").string());
   }
 
   tovik_opts = c.tovik_opts;
@@ -503,8 +511,8 @@ int Driver::go() {
     asm_argv.push_back("-I");
     asm_argv.push_back(srcdir);
   }
-  if (c.compile_only) return 0;
   warn(tovcc::direct_warnings(direct));
+  if (c.compile_only) return 0;
   int st = link(units, asm_argv);
   // a program that ran and ended with a value other than 0 keeps what the build wrote
   if (st != 0 && !delivered) remove_stale(outputs);
@@ -531,6 +539,7 @@ int Driver::link(const std::vector<std::string> &units, const std::vector<std::s
   argv.insert(argv.end(), units.begin(), units.end());
   std::string log = tmp + "/tovasm.log";
   int st = step(argv, "", {"", "", log});
+  if (g_signal) return kToolFailed;
   // the assembler's own messages, then the summary
   show(with_hints(tovcc::map_messages(slurp(log), lines)));
   if (st != 0) {
@@ -684,6 +693,11 @@ int main(int argc, char **argv) {
     return usage("-c and -S link nothing: no --run, --size, -m or -l");
   if (c.compile_only && !c.out.empty() && c.inputs.size() > 1)
     return usage("-o with -c or -S takes one unit");
+  // an output over an input would lose it: written on success, removed on failure
+  for (const std::string *o : {&c.out, &c.map, &c.list})
+    for (const std::string &in : c.inputs)
+      if (!o->empty() && absolute(*o) == absolute(in))
+        return usage(*o + " is an input: it would be overwritten");
   c.libdir = absolute(c.libdir);
   struct sigaction sa = {};
   sa.sa_handler = on_signal;
