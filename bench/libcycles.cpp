@@ -1,8 +1,10 @@
 // Cycles per call of the run-time library routines on tovsim: best, worst and mean over
 // random operands, from the routine's first instruction to its RTS included (the JSR
-// is the caller's). Prints a Markdown table.
+// is the caller's), and the bytes each brings into an image. Prints Markdown tables.
+// The set measured is lib/630X.LIB, or the one in $TOVLIB_DIR (lib/small: tovcc -O).
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <string>
@@ -40,6 +42,32 @@ Sample divisors(const char *label, unsigned lo, unsigned hi) {
           [lo, hi](std::mt19937 &r) { return std::pair{any(r), static_cast<uint16_t>(lo + below(r, hi - lo + 1))}; },
           [lo, hi](uint16_t, uint16_t b) { return b >= lo && b <= hi; }};
 }
+// Operands as real programs divide them: the quotient under 16, any divisor; for the
+// signed routines either operand may be negative.
+std::pair<uint16_t, uint16_t> small_quotient(std::mt19937 &r, bool sign) {
+  for (;;) {
+    uint32_t d = 1 + r() % (sign ? 32767 : 65535), q = r() % 16, rem = r() % d;
+    uint32_t n = q * d + rem;
+    if (n > (sign ? 32767u : 65535u)) continue;
+    uint16_t a = static_cast<uint16_t>(n), b = static_cast<uint16_t>(d);
+    if (sign && (r() & 1)) a = static_cast<uint16_t>(-a);
+    if (sign && (r() & 1)) b = static_cast<uint16_t>(-b);
+    return {a, b};
+  }
+}
+bool quotient_under_16(uint16_t a, uint16_t b, bool sign) {
+  if (sign) {
+    int32_t x = static_cast<int16_t>(a), y = static_cast<int16_t>(b);
+    return y != 0 && x != -32768 && y != -32768 && std::abs(x / y) < 16;
+  }
+  return b != 0 && a / b < 16;
+}
+const Sample kSmallQ = {"quotient under 16",
+                        [](std::mt19937 &r) { return small_quotient(r, false); },
+                        [](uint16_t a, uint16_t b) { return quotient_under_16(a, b, false); }};
+const Sample kSmallQSigned = {"quotient under 16",
+                              [](std::mt19937 &r) { return small_quotient(r, true); },
+                              [](uint16_t a, uint16_t b) { return quotient_under_16(a, b, true); }};
 const Sample kCount = {"count 0-15", [](std::mt19937 &r) { return std::pair{any(r), below(r, 16)}; },
                        [](uint16_t, uint16_t n) { return n < 16; }};
 const Sample kBigCount = {
@@ -47,14 +75,34 @@ const Sample kBigCount = {
     [](std::mt19937 &r) { return std::pair{any(r), static_cast<uint16_t>(16 + below(r, 65520))}; },
     [](uint16_t, uint16_t n) { return n >= 16; }};
 
+// Multiply operands by their high bytes.
+const Sample kBothBytes = {
+    "both below 256", [](std::mt19937 &r) { return std::pair{below(r, 256), below(r, 256)}; },
+    [](uint16_t a, uint16_t b) { return a < 256 && b < 256; }};
+const Sample kOneByte = {
+    "one below 256",
+    [](std::mt19937 &r) {
+      uint16_t big = static_cast<uint16_t>(256 + below(r, 65280)), small = below(r, 256);
+      return r() & 1 ? std::pair{big, small} : std::pair{small, big};
+    },
+    [](uint16_t a, uint16_t b) { return (a < 256) != (b < 256); }};
+const Sample kNoByte = {
+    "both from 256 up",
+    [](std::mt19937 &r) {
+      return std::pair{static_cast<uint16_t>(256 + below(r, 65280)),
+                       static_cast<uint16_t>(256 + below(r, 65280))};
+    },
+    [](uint16_t a, uint16_t b) { return a >= 256 && b >= 256; }};
+
 const Row kRows[] = {
-    {"__mult16", {kAny}},
+    {"__mult16", {kAny, kBothBytes, kOneByte, kNoByte}},
     {"__udiv16",
-     {kAny, kByteDivisor, divisors("divisor 1-127", 1, 127), divisors("divisor 128-255", 128, 255),
-      divisors("divisor 256-32767", 256, 32767), divisors("divisor 32768 up", 32768, 65535)}},
-    {"__umod16", {kAny, kByteDivisor}},
-    {"__div16", {kAny, kByteDivisor}},
-    {"__mod16", {kAny, kByteDivisor}},
+     {kAny, kSmallQ, kByteDivisor, divisors("divisor 1-127", 1, 127),
+      divisors("divisor 128-255", 128, 255), divisors("divisor 256-32767", 256, 32767),
+      divisors("divisor 32768 up", 32768, 65535)}},
+    {"__umod16", {kAny, kSmallQ, kByteDivisor}},
+    {"__div16", {kAny, kSmallQSigned, kByteDivisor}},
+    {"__mod16", {kAny, kSmallQSigned, kByteDivisor}},
     {"__lshift", {kCount, kBigCount}},
     {"__ulshift", {kCount, kBigCount}},
     {"__rshift", {kCount, kBigCount}},
@@ -139,6 +187,20 @@ int main(int argc, char **argv) {
     std::printf("| `%s` | frame 2, 16, 255 | %llu | %llu | %.1f |\n", f,
                 static_cast<unsigned long long>(st.best), static_cast<unsigned long long>(st.worst),
                 st.mean());
+  }
+  // The code each routine brings into an image alone, with the blocks it reaches: a
+  // stub of a JSR and a store (6 bytes) calls it.
+  std::printf("\n| routine | bytes linked |\n|---|---:|\n");
+  std::vector<const char *> names;
+  for (const Row &row : kRows) names.push_back(row.routine);
+  names.push_back("__flm0");
+  names.push_back("__flm1");
+  for (const char *r : names) {
+    LibProgram one("\tINCLUDE\t630X.LIB\n\tCSEG\nc:\n\tJSR\t" + std::string(r) +
+                   "\n\tSTD\t$FFD2\n\tEND\n");
+    unsigned bytes = 0;
+    for (unsigned a = 0x8000; a < 0xFFF0; a++) bytes += one.prog.image[a] >= 0;
+    std::printf("| `%s` | %u |\n", r, bytes - 6);
   }
   return 0;
 }

@@ -15,7 +15,7 @@ if ! command -v tcc >/dev/null; then
 fi
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTOV_SANITIZE=OFF \
   -DTOV_SUBDIRS="optimizer;tools;lib;bench" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target tovik zarvo tovasm tovsim tovcc \
+cmake --build "$build" -j"$(nproc)" --target tovik zarvo tovpeep tovasm tovsim tovcc \
   tov_gensrc tov_measure tov_nothing lib_cycles >/dev/null
 
 work=$build/bench-work
@@ -126,7 +126,8 @@ say "|---|---:|---:|---:|---:|"
 say "| a sieve that never ends, to the cycle limit | $limit | $t | $(awk -v c="$limit" -v s="$t" 'BEGIN { printf "%.0f", c / s }') | $k kB |"
 say ""
 
-# Generated code: each program for speed, for size, without zarvo.
+# Generated code: each program for speed, for size, without zarvo (and so without the
+# peephole pass).
 say "### Generated code (bench/programs)"
 say ""
 say "| program | code bytes speed / size / no zarvo | cycles speed / size / no zarvo | jumps made BRA / removed | bytes zarvo saved | in library routines |"
@@ -149,7 +150,8 @@ for c in "$root"/bench/programs/*.c; do
   for opts in "" "-O" "--no-opt"; do
     b=$(cd "$work/prog" && codebytes "$n.c" $opts)
     sizes="$sizes${sizes:+ / }${b:-no image}"
-    [ -z "$opts" ] && first=$b
+    # zarvo's saving against the build for speed without the peephole pass
+    [ -z "$opts" ] && first=$(cd "$work/prog" && codebytes "$n.c" --no-peep)
     [ "$opts" = --no-opt ] && [ -n "$b" ] && [ -n "$first" ] && saved=$((b - first))
     r=$( (cd "$work/prog" && "$build/tovcc" $opts --run "$n.c") 2>&1 >/dev/null |
       awk '/tovsim: exit/ { print $3, $5 }' || true)
@@ -168,9 +170,18 @@ for c in "$root"/bench/programs/*.c; do
 done
 say ""
 
-say "### Run-time library, cycles per call (JSR excluded, RTS included)"
+say "### Bytes on the chip and cycles, before linking by need and now (bench/programs)"
+say ""
+"$root/bench/image-table.sh" "$build" >>"$out"
+say ""
+
+say "### Run-time library for speed (630X.LIB), cycles per call (JSR excluded, RTS included)"
 say ""
 "$build/lib_cycles" >>"$out"
+say ""
+say "### Run-time library for size (small/630X.LIB, tovcc -O)"
+say ""
+TOVLIB_DIR="$root/lib/small" "$build/lib_cycles" >>"$out"
 
 cat "$out"
 if [ "$update" = 1 ]; then

@@ -37,8 +37,8 @@ char flagreg, snapreg;                     // the register whose value the last 
 
 Snap now() {
   Snap s;
-  if (aflg >= 0) s.a = aflg;
-  if (bflg >= 0) s.b = bflg;
+  if (aflg >= 0 && !a_in_doubt()) s.a = aflg;
+  if (bflg >= 0 && !b_in_doubt()) s.b = bflg;
   if (pxsh >= 0) {
     s.p = true;
     s.pb = static_cast<i16>(2 * pxsh + bytes_pushed());
@@ -48,8 +48,9 @@ Snap now() {
     }
   }
   // with A known 0 the flags may come from a load of B: its bit 7 is N
-  s.nz = zflg == F_NZ_D && aflg != 0;
-  s.z = zflg == F_NZ_D && aflg == 0;
+  bool a0 = aflg == 0 && !a_in_doubt();
+  s.nz = zflg == F_NZ_D && !a0 && !flags_in_doubt();
+  s.z = zflg == F_NZ_D && a0 && !flags_in_doubt();
   return s;
 }
 
@@ -173,9 +174,9 @@ std::string belief(const std::string &mn, Writes w) {
   bool said = (n.nz || n.z) && (!w.flags || ((snap.nz || snap.z) && snapreg == flagreg));
   if (said && flagreg == 'B') {
     add(t, "NZ=B");
-    if (aflg == 0) add(t, "Z=D");
+    if (n.a == 0) add(t, "Z=D");
   } else if (said && flagreg == 'J') {
-    if (aflg == 0) add(t, "Z=D");  // of B or of D, Z tells of both
+    if (n.a == 0) add(t, "Z=D");  // of B or of D, Z tells of both
   } else if (said && n.nz && flagreg != 'Z') {
     add(t, "NZ=D");
   } else if (said) {

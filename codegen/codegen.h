@@ -42,6 +42,8 @@ struct MachineState {
   i16 a = R_UNKNOWN, b = R_UNKNOWN;        // known contents of A and B (0..255)
   uint8_t apend = 0, bpend = 0;            // written since: 1 by any, 2 by CLRA (CLRB)
   bool fpend = false;                      // the flags written since, the claim not renewed
+  bool adoubt = false, bdoubt = false;     // a claim not renewed after its register was
+  bool fdoubt = false;                     // written: kept, but no belief is made of it
   i16 z = F_NONE;                          // a FlagState
   bool v0 = false;                         // with F_NZ_D: V is 0 (a load, store or test)
   i16 pxsh = 0;                            // words pushed by expression code
@@ -80,7 +82,10 @@ void flags_nz_d_v0();                      // N and Z reflect D, V is 0
 void flags_lost();                         // N and Z tell nothing
 void flags_by_x();                         // written: an instruction that sets N and Z from X
 void regs_written(unsigned w);             // written: an instruction that changes A or B
-void regs_settle();                        // before the next text: unrenewed claims go
+void regs_settle();                        // before the next text: unrenewed claims in doubt
+bool a_in_doubt();
+bool b_in_doubt();
+bool flags_in_doubt();
 void flags_written();                      // written: an instruction that sets N and Z
 void flags_kept(int f);                    // a load of B after CLRA keeps the state f
 void x_lost();                             // X no longer holds the frame copy

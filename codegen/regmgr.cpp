@@ -22,10 +22,12 @@ const bool &x_only_said = ms.xsaid;
 void set_a(int v) {
   ms.a = static_cast<i16>(v);
   ms.apend = 0;
+  ms.adoubt = false;
 }
 void set_b(int v) {
   ms.b = static_cast<i16>(v);
   ms.bpend = 0;
+  ms.bdoubt = false;
 }
 void set_ab(int a, int b) { set_a(a), set_b(b); }
 void forget_a() { set_a(R_UNKNOWN); }
@@ -35,7 +37,7 @@ void ab_dead() { set_ab(R_DEAD, R_DEAD); }
 void set_flags(int f) {
   ms.z = static_cast<i16>(f);
   ms.v0 = false;
-  ms.fpend = false;
+  ms.fpend = ms.fdoubt = false;
 }
 void flags_nz_d() { set_flags(F_NZ_D); }
 void flags_nz_d_v0() {
@@ -45,8 +47,10 @@ void flags_nz_d_v0() {
 void flags_written() { ms.fpend = true; }
 void flags_lost() { set_flags(F_NONE); }
 void flags_by_x() { flags_lost(); }
-// An instruction that changed A or B leaves the claim to the code that wrote it until
-// the next text is written: it may set the new value, or work it out from the old one.
+// An instruction that changed A, B or the flags leaves the claim to the code that wrote
+// it until the next text is written: it may set the new value, or work it out from the
+// old one. A claim nobody renewed is then in doubt: the code keeps it as the design
+// does (the text written stays the same), but no belief is written of it.
 void regs_written(unsigned w) {
   if (w & RW_A) ms.apend = (w & RW_AZERO) ? 2 : 1;
   if (w & RW_B) ms.bpend = (w & RW_BZERO) ? 2 : 1;
@@ -54,12 +58,16 @@ void regs_written(unsigned w) {
   if (w & RW_FV) ms.fpend = false;  // set again from the value: the claim may stand
 }
 void regs_settle() {
-  // a claim nobody renewed goes; CLRA keeps a claim of 0 (never more than was known)
-  if (ms.apend && !(ms.apend == 2 && ms.a == 0)) ms.a = R_UNKNOWN;
-  if (ms.bpend && !(ms.bpend == 2 && ms.b == 0)) ms.b = R_UNKNOWN;
+  // CLRA keeps a claim of 0
+  if (ms.apend && !(ms.apend == 2 && ms.a == 0)) ms.adoubt = true;
+  if (ms.bpend && !(ms.bpend == 2 && ms.b == 0)) ms.bdoubt = true;
+  if (ms.fpend) ms.fdoubt = true;
   ms.apend = ms.bpend = 0;
-  if (ms.fpend) set_flags(F_NONE);
+  ms.fpend = false;
 }
+bool a_in_doubt() { return ms.adoubt; }
+bool b_in_doubt() { return ms.bdoubt; }
+bool flags_in_doubt() { return ms.fdoubt; }
 void flags_kept(int f) {
   if (f == F_NZ_D) flags_nz_d_v0();
   else set_flags(f);

@@ -347,34 +347,21 @@ void write_pieces(const Form &f, va_list *ap);
 void write_formatted(const char *fmt, va_list *ap) {
   regs_settle();
   const Form &f = form_of(fmt);
-  if (f.xwrite == 3 || f.xtail == 3) {  // "\tLD%s": the register is the first text
+  // what the text does to X and to the flags' claim, its first text argument read ahead
+  const char *first = nullptr;
+  if (f.xwrite >= 2 || f.xtail >= 2) {
     va_list peek;
     va_copy(peek, *ap);
-    const char *reg = va_arg(peek, const char *);
+    first = va_arg(peek, const char *);
     va_end(peek);
-    if (reg && !strcmp(reg, "X")) {
-      if (f.xwrite == 3) x_written();
-      if (f.xtail == 3) flags_by_x();
-    }
   }
-  if (f.xwrite == 1) {
+  bool reg_x = first && !strcmp(first, "X");                  // "\tLD%s" with "X"
+  const char *insn = first && *first == '\t' ? first + 1 : first;  // a "%s" prefix
+  if (f.xwrite == 1 || (f.xwrite == 2 && first && *first == '\t' && x_changes(insn)) ||
+      (f.xwrite == 3 && reg_x))
     x_written();
-  } else if (f.xwrite == 2) {
-    va_list peek;
-    va_copy(peek, *ap);
-    const char *prefix = va_arg(peek, const char *);
-    va_end(peek);
-    if (prefix && *prefix == '\t' && x_changes(prefix + 1)) x_written();
-  }
-  if (f.xtail == 1) {
+  if (f.xtail == 1 || (f.xtail == 2 && x_sets_flags(insn)) || (f.xtail == 3 && reg_x))
     flags_by_x();
-  } else if (f.xtail == 2) {
-    va_list peek;
-    va_copy(peek, *ap);
-    const char *prefix = va_arg(peek, const char *);
-    va_end(peek);
-    if (prefix && x_sets_flags(prefix + (*prefix == '\t'))) flags_by_x();
-  }
   size_t at = on;
   if (f.first == nopieces) {
     write_slowly(fmt, ap);

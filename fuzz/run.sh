@@ -2,7 +2,7 @@
 # Builds the fuzz targets with clang (installing it when missing), seeds their corpora
 # from the tree's test programs and runs every target at once for SECONDS each.
 #   fuzz/run.sh [SECONDS] [TARGET...]     default 30 seconds, every target
-# Jobs of the build: TOV_JOBS (default: every core).
+# Jobs of the build, and targets run at once: TOV_JOBS (default: every core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${TOV_JOBS:-$(nproc 2>/dev/null || echo 2)}
@@ -55,7 +55,11 @@ done
 declare -A corpus=([tovik]=tovik [zarvo]=asm [tovasm]=asm [srec]=srec [sim]=sim)
 declare -A dict=([tovik]=tovik [zarvo]=asm [tovasm]=asm [srec]=srec [sim]=asm)
 pids=()
-for t in "${targets[@]}"; do
+rm -f "$dir"/fuzz_*.status
+for i in "${!targets[@]}"; do
+  t=${targets[$i]}
+  # at most TOV_JOBS targets at once: the next waits for the one started TOV_JOBS before
+  if [ "$i" -ge "$jobs" ]; then wait "${pids[$((i - jobs))]}" && st=0 || st=$?; echo "$st" >"$dir/fuzz_${targets[$((i - jobs))]}.status"; fi
   mkdir -p "$dir/corpus/$t" "$dir/crashes/$t"
   # the first corpus folder keeps what the run finds; the second is read only
   "$dir/fuzz_$t" "$dir/corpus/$t" "$seeds/${corpus[$t]}" -dict="fuzz/${dict[$t]}.dict" \
@@ -67,7 +71,12 @@ failed=0 total=0
 for i in "${!targets[@]}"; do
   t=${targets[$i]}
   status=0
-  wait "${pids[$i]}" || status=$?
+  if [ -f "$dir/fuzz_$t.status" ]; then
+    status=$(cat "$dir/fuzz_$t.status")
+    rm -f "$dir/fuzz_$t.status"
+  else
+    wait "${pids[$i]}" || status=$?
+  fi
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/fuzz_$t.log")
   total=$((total + ${runs:-0}))
   if [ "$status" -eq 0 ]; then

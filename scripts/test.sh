@@ -64,11 +64,20 @@ for cfg in build:OFF build-asan:ON; do
     ok=0
     break
   fi
-  ASAN_OPTIONS=detect_leaks=0 stage "tests $dir" ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  # the suite runs in a temporary folder of its own, which it must leave empty
+  scratch=$(mktemp -d "${TMPDIR:-/tmp}/tov-suite.XXXXXX")
+  TMPDIR=$scratch TEST_TMPDIR=$scratch/ ASAN_OPTIONS=detect_leaks=0 \
+    stage "tests $dir" ctest --test-dir "$dir" --output-on-failure -j "$jobs"
   ctest_summary
   read -r p f <<<"$(ctest_counts)"
   passed=$((passed + p))
   failed=$((failed + f))
+  left=$(ls -A "$scratch")
+  if [ -n "$left" ]; then
+    echo "test.sh: tests $dir left files in the temporary folder:" $left
+    failed=$((failed + 1))
+  fi
+  rm -rf "$scratch"
 done
 # a short run of every fuzz target at once (fuzz/README.md)
 if [ "$ok" = 1 ]; then

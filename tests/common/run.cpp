@@ -22,7 +22,8 @@ void spit(const std::string &path, const std::string &text) {
 }
 
 std::string scratch_dir(const std::string &prefix) {
-  std::string tmpl = "/tmp/" + prefix + "XXXXXX";
+  const char *tmp = std::getenv("TMPDIR");
+  std::string tmpl = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + prefix + "XXXXXX";
   return mkdtemp(tmpl.data()) ? tmpl : std::string();
 }
 

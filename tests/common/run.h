@@ -12,7 +12,7 @@ struct Outcome {
 
 std::string slurp(const std::string &path);                     // a whole file, "" when missing
 void spit(const std::string &path, const std::string &text);   // a whole file
-std::string scratch_dir(const std::string &prefix);             // a new folder under /tmp
+std::string scratch_dir(const std::string &prefix);             // a new folder under $TMPDIR or /tmp
 
 // Runs `command` (a shell command line, its words already quoted) in `dir`, with `in`
 // on standard input. Standard output goes to `out_path` when given (and is then not

@@ -20,7 +20,7 @@ struct Program {
 
 const Program kPrograms[] = {
     {"tovik", TOVIK_PATH}, {"zarvo", ZARVO_PATH}, {"tovasm", TOVASM_PATH},
-    {"tovsim", TOVSIM_PATH}, {"tovcc", TOVCC_PATH},
+    {"tovsim", TOVSIM_PATH}, {"tovcc", TOVCC_PATH}, {"tovpeep", TOVPEEP_PATH},
 };
 
 // "-X" and "--long-name" words of a text, where a word begins after a blank, "[", "|",

@@ -6,7 +6,8 @@
 
 std::string run_everywhere(const Scratch &s, const char *tovcc, const std::string &source, int *runs,
                            bool check) {
-  static const std::vector<std::vector<std::string>> ways = {{}, {"--no-opt"}, {"-O"}, {"-O", "--no-opt"}};
+  static const std::vector<std::vector<std::string>> ways = {
+      {}, {"--no-opt"}, {"-O"}, {"-O", "--no-opt"}, {"--no-peep"}, {"-O", "--no-peep"}};
   s.write("p.c", source);
   std::string faults;
   for (const auto &way : ways) {
@@ -17,7 +18,8 @@ std::string run_everywhere(const Scratch &s, const char *tovcc, const std::strin
     RunResult r = run_tool(s, tovcc, args);
     ++*runs;
     std::string how = way.empty() ? "speed" : way[0] == "-O" ? "size" : "speed";
-    if (way.size() == 2 || (way.size() == 1 && way[0] == "--no-opt")) how += ", no zarvo";
+    if (way.size() && way.back() == "--no-opt") how += ", no zarvo";
+    if (way.size() && way.back() == "--no-peep") how += ", no peephole pass";
     std::string bad = unclean(r);
     if (!bad.empty()) faults += how + ": " + bad + "\n";
     else if (r.status != 0) faults += how + ": status " + std::to_string(r.status) + " " + r.err.substr(0, 300) + "\n";

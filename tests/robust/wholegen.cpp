@@ -59,7 +59,7 @@ struct Expr {
   int form = 0;  // EDEREF: 0 *p, 1 p[i], 2 *(p + i); EADDR: 0 arr, 1 &arr[i]
 };
 
-enum SK : uint8_t { SEXPR, SIF, SFOR, SWHILE, SDO, SSWITCH, SBREAK, SCONT, SRET, SBLOCK };
+enum SK : uint8_t { SEXPR, SIF, SFOR, SWHILE, SDO, SSWITCH, SBREAK, SCONT, SRET, SBLOCK, SGOTO, SLABEL };
 struct Stmt;
 using SP = std::shared_ptr<Stmt>;
 struct Case {
@@ -69,6 +69,7 @@ struct Case {
 };
 struct Stmt {
   SK k = SEXPR;
+  std::string label;  // of a goto and of its label
   EP e, e2, e3;
   std::vector<SP> body, els;
   std::vector<Case> cases;
@@ -188,10 +189,20 @@ struct Cell {
   bool init = false;
 };
 
-u16 arith(const std::string &op, u16 x, u16 y, bool uns, const Expr *divisor) {
+// A target the parser folds into a name or a frame offset (kinds 1 and 4), not one
+// reached through a pointer: compound division and remainder by a constant then take
+// the operator's inline forms, otherwise the run-time routines.
+bool direct_target(const Expr &t) {
+  if (t.k == EVAR) return true;
+  if (t.k == EELEM) return all_const(t.kids);
+  if (t.k == EMEMBER) return t.form == 0;
+  return false;
+}
+
+u16 arith(const std::string &op, u16 x, u16 y, bool uns, const Expr *divisor, bool routine64 = false) {
   if (op == "+") return static_cast<u16>(x + y);
   if (op == "-") return static_cast<u16>(x - y);
-  if (op == "*") return static_cast<u16>(x * y);
+  if (op == "*") return static_cast<u16>(static_cast<uint32_t>(x) * y);
   if (op == "&") return x & y;
   if (op == "|") return x | y;
   if (op == "^") return x ^ y;
@@ -207,12 +218,12 @@ u16 arith(const std::string &op, u16 x, u16 y, bool uns, const Expr *divisor) {
     if (x == 0x8000 && y == 0xFFFF) throw Hazard{"-32768 / -1"};
     bool k = divisor && is_const(*divisor);
     // inline forms of a constant power of two: a floor and the low bits
-    if (k && quo && (y == 2 || y == 4 || y == 8 || y == 16 || y == 32 || y == 64)) {
+    if (k && quo && (y == 2 || y == 4 || y == 8 || y == 16 || y == 32 || (y == 64 && !routine64))) {
       int q = s16(x) / s16(y);
       if (s16(x) % s16(y) != 0 && s16(x) < 0) q--;
       return static_cast<u16>(q);
     }
-    if (k && !quo && (y & (y - 1)) == 0) return x & static_cast<u16>(y - 1);
+    if (k && !quo && !routine64 && (y & (y - 1)) == 0) return x & static_cast<u16>(y - 1);
     return static_cast<u16>(quo ? s16(x) / s16(y) : s16(x) % s16(y));
   }
   return 0;
@@ -264,7 +275,8 @@ class Interp {
   std::vector<int> frames_{0};
   int next_frame_ = 1;
 
-  enum Flow { FNEXT, FBREAK, FCONT, FRET };
+  enum Flow { FNEXT, FBREAK, FCONT, FRET, FGOTO };
+  std::string goto_;  // the label a goto on its way out is looking for
 
   std::vector<Cell> &storage(const Obj &o, int frame) {
     auto it = mem_.find({frame, o.id});
@@ -410,7 +422,8 @@ Val Interp::eval(const Expr &e) {
       } else {
         if (e.op == "-" && byte_operand(*e.kids[1]) && old.v <= 255 && static_cast<u16>(old.v - r.v) > 255)
           throw Hazard{"byte subtraction"};
-        nv.v = arith(e.op, old.v, r.v, t.ty == TUNS, e.kids[1].get());
+        // through a pointer, /= 64 and %= call the routines (rounding toward zero)
+        nv.v = arith(e.op, old.v, r.v, t.ty == TUNS, e.kids[1].get(), !direct_target(t));
       }
       put(c, t.ty, nv);
       if (t.ty == TCHAR && e.used && nv.v > 255) throw Hazard{"value of a char store"};
@@ -458,8 +471,15 @@ Val Interp::call(int fi, const std::vector<Val> &args) {
 }
 
 Interp::Flow Interp::exec(const std::vector<SP> &body, Val &ret) {
-  for (auto &s : body) {
-    Flow f = exec(*s, ret);
+  for (size_t i = 0; i < body.size(); i++) {
+    Flow f = exec(*body[i], ret);
+    if (f == FGOTO) {  // a label later in this list, else further out
+      size_t j = i + 1;
+      while (j < body.size() && !(body[j]->k == SLABEL && body[j]->label == goto_)) j++;
+      if (j == body.size()) return f;
+      i = j;
+      continue;
+    }
     if (f != FNEXT) return f;
   }
   return FNEXT;
@@ -472,26 +492,28 @@ Interp::Flow Interp::exec(const Stmt &s, Val &ret) {
     case SIF: return truth(*s.e) ? exec(s.body, ret) : exec(s.els, ret);
     case SBLOCK: return exec(s.body, ret);
     case SBREAK: return FBREAK;
+    case SGOTO: goto_ = s.label; return FGOTO;
+    case SLABEL: return FNEXT;
     case SCONT: return FCONT;
     case SRET: ret = eval(*s.e); return FRET;
     case SFOR:
       for (eval(*s.e); truth(*s.e2); eval(*s.e3)) {
         Flow f = exec(s.body, ret);
-        if (f == FRET) return f;
+        if (f == FRET || f == FGOTO) return f;
         if (f == FBREAK) break;
       }
       return FNEXT;
     case SWHILE:
       while (truth(*s.e)) {
         Flow f = exec(s.body, ret);
-        if (f == FRET) return f;
+        if (f == FRET || f == FGOTO) return f;
         if (f == FBREAK) break;
       }
       return FNEXT;
     case SDO:
       do {
         Flow f = exec(s.body, ret);
-        if (f == FRET) return f;
+        if (f == FRET || f == FGOTO) return f;
         if (f == FBREAK) break;
       } while (truth(*s.e));
       return FNEXT;
@@ -661,6 +683,8 @@ void Printer::stmt(const Stmt &s, int ind) {
     case SEXPR: line(ind, top(*s.e) + ";"); break;
     case SBREAK: line(ind, "break;"); break;
     case SCONT: line(ind, "continue;"); break;
+    case SGOTO: line(ind, "goto " + s.label + ";"); break;
+    case SLABEL: line(ind, s.label + ": ;"); break;
     case SRET: line(ind, "return " + top(*s.e) + ";"); break;
     case SBLOCK: block(s.body, ind); break;
     case SIF:
@@ -690,6 +714,7 @@ void Printer::stmt(const Stmt &s, int ind) {
         for (int v : c.vals) line(ind, "case " + std::to_string(v) + ":");
         if (c.dflt) line(ind, "default:");
         stmts(c.body, ind + 1);
+        if (c.body.empty()) line(ind + 1, ";");  // a label needs a statement
       }
       line(ind, "}");
       break;
@@ -826,6 +851,13 @@ class Gen {
   int helpers_ = 0;
   int maxd_ = 3;    // expression depth: small functions build without zarvo too
   int most_ = 2;    // statements in a loop or if body
+  int se_most_ = 2; // side effects in one expression
+  struct Jump {
+    std::string name;
+    bool used;
+  };
+  std::vector<Jump> jumps_;  // labels placed after the statement list being written
+  int next_label_ = 0;
   int stmt_budget_ = 0;
 
   int pick(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
@@ -1570,7 +1602,7 @@ EP Gen::cond(int depth, Cons &c, Acc &a) {
 
 EP Gen::full(int depth, bool se, bool as_cond) {
   depth = std::min(depth, maxd_);
-  int n = se ? (chance(50) ? 1 : 2) : 0;
+  int n = se ? 1 + pick(se_most_) : 0;
   Cons c;
   c.se = &n;
   Acc a;
@@ -1610,6 +1642,7 @@ int Gen::labels(const std::vector<SP> &b) {
       if (*e) n += labels(**e);
     n += labels(s->body) + labels(s->els);
     if (s->k == SIF) n += 2;
+    if (s->k == SLABEL) n += 1;
     if (s->k == SFOR || s->k == SWHILE || s->k == SDO) n += 3;
     if (s->k == SSWITCH) n += 2;
     for (auto &c : s->cases) n += 2 + labels(c.body);
@@ -1618,9 +1651,20 @@ int Gen::labels(const std::vector<SP> &b) {
 }
 
 void Gen::body(std::vector<SP> &out, int n, int depth) {
+  bool lab = depth <= 1 && chance(35);  // a label at the end that gotos inside may reach
+  if (lab) jumps_.push_back({"out" + std::to_string(next_label_++), false});
   for (int i = 0; i < n && stmt_budget_ > 0; i++) {
     SP s = stmt(depth);
     if (s) out.push_back(s);
+  }
+  if (lab) {
+    if (jumps_.back().used) {
+      SP l = std::make_shared<Stmt>();
+      l->k = SLABEL;
+      l->label = jumps_.back().name;
+      out.push_back(l);
+    }
+    jumps_.pop_back();
   }
 }
 
@@ -1714,6 +1758,17 @@ SP Gen::stmt(int depth) {
   SP s = std::make_shared<Stmt>();
   if (depth >= (most_ == 1 ? 1 : 2) || r < 40) return assign_stmt();
   if (r < 48) {
+    if (!jumps_.empty() && chance(60)) {  // if (c) goto out;
+      s->k = SIF;
+      s->e = full(1, true, true);
+      SP g = std::make_shared<Stmt>();
+      g->k = SGOTO;
+      Jump &j = jumps_[pick(static_cast<int>(jumps_.size()))];
+      g->label = j.name;
+      j.used = true;
+      s->body.push_back(g);
+      return s;
+    }
     if (loops_ + switches_ > 0 && chance(50)) {
       s->k = SIF;
       s->e = full(1, false, true);
@@ -1823,6 +1878,10 @@ SP Gen::stmt(int depth) {
     c.se = &n;
     Acc a;
     EP v = expr(2, c, a);
+    for (int i = 0; i < 3 && is_const(*v) && chance(80); i++) {  // a constant value only now and then
+      a = Acc();
+      v = expr(2, c, a);
+    }
     note(a);
     EP m = node(EBIN);
     m->op = "&";
@@ -2167,6 +2226,7 @@ void Gen::check(int index) {
   locals(f, 2 + pick(3), chance(60));
   stmt_budget_ = 4 + pick(5);
   callable_ = helpers_;
+  size_t first = f.body.size();
   body(f.body, 2 + pick(4), 0);
   SP ret = std::make_shared<Stmt>();
   ret->k = SRET;
@@ -2192,9 +2252,8 @@ void Gen::check(int index) {
   if (!sum) sum = full(3, true);
   ret->e = sum;
   f.body.push_back(ret);
-  if (labels(f.body) > 44) {
-    f.body.resize(f.body.size() - 1);
-    while (labels(f.body) > 40 && f.body.size() > 1) f.body.erase(f.body.end() - 1);
+  if (labels(f.body) > 44) {  // past the labels of one function: the frame's set-up alone
+    f.body.resize(first);
     f.body.push_back(ret);
   }
   P.funcs.push_back(f);
@@ -2208,11 +2267,13 @@ Built Gen::build() {
   } else if (chance(30)) {
     maxd_ = 4;
   }
+  if (chance(30)) se_most_ = 4;
   // globals, set by main (the scalars) or cleared by the start-up code
   static const Ty st[] = {TINT, TINT, TUNS, TCHAR, TCHAR};
   for (int i = 0; i < 5; i++) P.globals.push_back(obj("g" + std::to_string(i), st[i], GLOB));
   P.globals.push_back(obj("d0", TINT, DIRECT));
   P.globals.push_back(obj("d1", TCHAR, DIRECT));
+  P.globals.push_back(obj("d2", TUNS, DIRECT));
   P.globals.push_back(obj("ga", TINT, GLOB, 4 << pick(2)));
   P.globals.push_back(obj("gb", TCHAR, GLOB, 4 << pick(2)));
   P.globals.push_back(obj("gm", TINT, GLOB, 4, 4));

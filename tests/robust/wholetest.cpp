@@ -49,8 +49,15 @@ std::string run_ways(const Scratch &s, const std::string &source, int *skipped) 
       ++*skipped;
       continue;
     }
-    std::string bad = unclean(r);
-    std::string tail = all.substr(0, 300);
+    std::string bad = unclean(r), kept;
+    for (size_t at = 0; at < all.size();) {  // the compiler's warnings are not the fault
+      size_t end = all.find('\n', at);
+      if (end == std::string::npos) end = all.size();
+      std::string ln = all.substr(at, end - at);
+      if (ln.find(": warning: ") == std::string::npos && ln.rfind("  hint:", 0) != 0) kept += ln + "\n";
+      at = end + 1;
+    }
+    std::string tail = kept.substr(0, 300);
     while (!tail.empty() && tail.back() == '\n') tail.pop_back();
     faults += std::string(names[i]) + ": " + (bad.empty() ? "status " + std::to_string(r.status) : bad) + " " + tail +
               "\n";
@@ -60,6 +67,7 @@ std::string run_ways(const Scratch &s, const std::string &source, int *skipped) 
 
 // What kind of fault the runs showed: the register of a false belief, or a wrong status.
 std::string signature(const std::string &faults) {
+  if (faults.find(": error: ") != std::string::npos) return "compile";
   size_t b = faults.find("false belief at ");
   if (b == std::string::npos) return faults.empty() ? "" : "status";
   size_t c = faults.find("): ", b), e = faults.find('=', c);

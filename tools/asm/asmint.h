@@ -160,6 +160,8 @@ struct Unit {
   Expr entry;
   int entry_file = 0, entry_line = 0;
   bool is_library = false;
+  std::vector<std::string> unlinked;    // a library's exported names left out by the link
+  uint32_t full_code = 0;               // a library's code bytes before the link left some out
   uint16_t base[3] = {0, 0, 0};         // set by the link: section start addresses
 };
 
@@ -175,6 +177,10 @@ struct Reporter {
 // Assembles one unit. libraries receives the canonical paths of .LIB files it INCLUDEs.
 std::unique_ptr<Unit> assemble_unit(const Source &src, const Options &opt, Reporter &rep,
                                     bool is_library);
+
+// ---- need.cpp: library blocks that no other unit reaches are left out of the link
+
+void link_by_need(std::vector<std::unique_ptr<Unit>> &us);
 
 // ---- funcs.cpp: the functions of an assembled unit and their sizes and cycles
 

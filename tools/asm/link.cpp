@@ -70,6 +70,7 @@ void Linker::run(const std::vector<Source> &srcs) {
     if (!c.empty()) by_path[c] = static_cast<int>(us.size()) - 1;
   }
   load_libraries();
+  link_by_need(us);
   place();
   collect_globals();
   check_overlap();
@@ -382,6 +383,27 @@ void Linker::write_map() {
       snprintf(b, sizeof b, "  $%04X %6u %6u %6u  %-24s %s\n", a & 0xFFFF, f.code, f.data,
                f.direct, f.name.c_str(), u->name.c_str());
       m += b;
+    }
+  }
+  bool libs = false;
+  for (const auto &u : us) libs |= u->is_library;
+  if (libs) {
+    // Each library: the code bytes linked of all it holds, then the routines left out.
+    m += "\nLibraries linked by need (code bytes linked, of all)\n";
+    for (const auto &u : us) {
+      if (!u->is_library) continue;
+      uint32_t all = u->unlinked.empty() && u->full_code == 0 ? code_bytes(*u) : u->full_code;
+      snprintf(b, sizeof b, "  %6u %6u  %s\n", code_bytes(*u), all, u->name.c_str());
+      m += b;
+      std::string line = "    left out:";
+      for (const std::string &n : u->unlinked) {
+        if (line.size() + n.size() > 78) {
+          m += line + "\n";
+          line = "    left out:";
+        }
+        line += " " + n;
+      }
+      if (!u->unlinked.empty()) m += line + "\n";
     }
   }
   m += "\nLinker symbols\n";

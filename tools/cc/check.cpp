@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kNameLength = 15;  // characters of a name the compiler keeps
 constexpr int kMaxDepth = 16;    // files open at once, the main file included
+constexpr int kMaxNesting = 256; // declarators and blocks read inside each other
 
 // printf of one of the texts above into a string.
 template <typename... A>
@@ -261,6 +262,7 @@ class Checker {
   std::vector<Tok> defines;
   UnitCheck &out;
   size_t i = 0;
+  int nesting = 0;  // declarators and blocks open now
   std::map<std::string, Var> globals;
   std::vector<std::map<std::string, Var>> locals;
   std::map<std::string, Struct> structs;
@@ -397,9 +399,11 @@ class Checker {
     Decl d;
     d.type = base;
     while (is("*")) d.type.ptr++, i++;
-    if (is("(")) {
+    if (is("(") && nesting < kMaxNesting) {
       i++;
+      nesting++;
       Decl inner = declarator(Type{});
+      nesting--;
       d.name = inner.name;
       d.file = inner.file, d.line = inner.line;
       d.type.ptr += inner.type.ptr;
@@ -488,6 +492,11 @@ class Checker {
 
   // { declarations statements }
   void block() {
+    if (nesting >= kMaxNesting) {  // the compiler refused it already: step over
+      i = skip_group(i);
+      return;
+    }
+    nesting++;
     i++;
     locals.push_back({});
     while (starts_declaration(t[i])) declaration(false);
@@ -497,6 +506,7 @@ class Checker {
     }
     if (is("}")) i++;
     locals.pop_back();
+    nesting--;
   }
 
   void uses() {
@@ -610,10 +620,13 @@ void direct_addresses(const std::string &compiled, std::vector<DirectVar> &vars)
 std::vector<Warning> direct_warnings(const std::vector<std::vector<DirectVar>> &units) {
   std::vector<Warning> out;
   for (size_t u = 0; u < units.size(); u++) {
+    bool on_registers = false;  // told for this unit: its first variable there stands for all
     for (const DirectVar &v : units[u]) {
       if (!v.used || v.address < 0) continue;
-      if (v.address < 0x20)
+      if (v.address < 0x20 && !on_registers) {
         out.push_back({v.file, v.line, say(kOnRegisters, v.name.c_str(), hex4(v.address).c_str())});
+        on_registers = true;
+      }
       bool told = false;
       for (size_t w = 0; w < u && !told; w++)
         for (const DirectVar &x : units[w]) {

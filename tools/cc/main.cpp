@@ -32,20 +32,22 @@ constexpr int kToolFailed = 1;
 constexpr int kUsage = 2;
 
 constexpr const char *kUsageText =
-    "usage: tovcc [-I dir] [-D name[=text]] [-O] [-X] [-Z] [-o prog.s19] [--no-opt] [-c|-S]\n"
-    "             [--run] [--max-cycles N] [-L dir] [-m prog.map] [-l prog.lst] [--code ADDR]\n"
-    "             [--data ADDR] [--irq-every N] [--chip] [--trace] [--profile FILE]\n"
-    "             [--stack-limit ADDR] [--size] [--save-temps] [--check] [-w] [-v]\n"
-    "             file.c|file.src...\n";
+    "usage: tovcc [-I dir] [-Dname[=text]] [-O] [-X] [-Z] [-o prog.s19] [--no-opt]\n"
+    "             [--no-peep] [-c|-S] [--run] [--max-cycles N] [-L dir] [-m prog.map]\n"
+    "             [-l prog.lst] [--code ADDR] [--data ADDR] [--irq-every N] [--chip]\n"
+    "             [--trace] [--profile FILE] [--stack-limit ADDR] [--size] [--save-temps]\n"
+    "             [--check] [-w] [-v] file.c|file.src...\n";
 
 constexpr const char *kHelpText =
-    "Compiles each .c unit with tovik, optimizes every unit with zarvo (not with --no-opt),\n"
+    "Compiles each .c unit with tovik, rewrites its output with the peephole pass tovpeep\n"
+    "(not with --no-peep or --no-opt), optimizes every unit with zarvo (not with --no-opt),\n"
     "links them with the start-up unit and 630X.LIB into an S19 image with tovasm and,\n"
     "with --run, runs it on tovsim. -I dir, -Idir and -I:dir go to tovik and tovasm; -D,\n"
-    "-O, -X and -Z go to tovik. -c and -S write each C unit's name.src (after zarvo) and\n"
-    "link nothing. Errors are reported as file:LINE: error: message with a hint line; the\n"
-    "dialect's silent traps as file:LINE: warning: message (-w: none). The simulator's\n"
-    "options need --run.\n"
+    "-O, -X and -Z go to tovik. -c and -S write each C unit's name.src (after tovpeep and\n"
+    "zarvo) and link nothing. Errors are reported as file:LINE: error: message with a hint\n"
+    "line; the dialect's silent traps as file:LINE: warning: message (-w: none). The\n"
+    "simulator's options need --run. With -O the image takes the compact library\n"
+    "routines (small/630X.LIB).\n"
     "Exit status: 0; 1 when a tool failed or reported errors; 2 for a bad command line;\n"
     "with --run, the program's exit value.\n"
     "--check (or TOV_CHECK=1 in the environment): tovik writes what its code generator\n"
@@ -61,8 +63,13 @@ struct Config {
   std::vector<std::string> asm_opts;  // --code/--data
   std::vector<std::string> sim_opts;  // --max-cycles, --irq-every, --chip, --trace, --profile...
   std::string sim_opt_given;          // the first of them, for the message without --run
-  bool optimize = true, run = false, keep = false, verbose = false, size = false;
+  bool optimize = true, peep = true, run = false, keep = false, verbose = false, size = false;
   bool warnings = true, compile_only = false, check = false;
+  bool small_lib() const {
+    for (const std::string &o : tovik_opts)
+      if (o == "-O") return true;
+    return false;
+  }
 };
 
 // The signal that is to end tovcc once the temporary folder is removed; 0 for none.
@@ -120,14 +127,16 @@ bool put_in_place(const std::string &from, const std::string &to) {
   return true;
 }
 
-// The lines of a tool's messages without its banner (kept with -v).
+// The lines of a tool's messages without its banner and tovik's ";*" notes of its own
+// tables (all kept with -v).
 std::string without_banner(const std::string &text, bool verbose) {
   if (verbose) return text;
   std::istringstream in(text);
   std::string out;
   for (std::string l; std::getline(in, l);) {
     bool banner = l.find(" Compiler V") != std::string::npos || l.rfind("Zarvo: V", 0) == 0 ||
-                  l.rfind("Optimize start <", 0) == 0 || l.rfind("Optimize succsess <", 0) == 0;
+                  l.rfind("Optimize start <", 0) == 0 || l.rfind("Optimize succsess <", 0) == 0 ||
+                  l.rfind(";*", 0) == 0;
     if (!banner) out += l + "\n";
   }
   return out;
@@ -174,6 +183,8 @@ class Driver {
   int step(const std::vector<std::string> &argv, const std::string &cwd, Redirect r);
   bool compile(const std::string &src, const std::string &dir, std::string &out);
   bool optimize(std::string src, const std::string &dir, const std::string &label,
+                std::string &out);
+  bool peephole(std::string src, const std::string &dir, const std::string &label,
                 std::string &out);
   void show(const std::string &text);
   void warn(const std::vector<tovcc::Warning> &ws);
@@ -266,10 +277,11 @@ bool Driver::compile(const std::string &src, const std::string &dir, std::string
   fs::create_hard_link(cer, kept, ec);
   if (c.verbose) std::cerr << "tovcc: mkdir -p " << shell_word(dir) << "\n";
   int st = step(argv, cwd, {"", said, log});
+  if (g_signal) return false;  // stopped: nothing more to say
   out = dir + "/" + stem + ".src";
   names.push_back({out, stem + ".src (from " + src + ")"});
   tovcc::CompilerReport r = tovcc::compiler_report(
-      slurp(ec ? cer : kept) + without_banner(slurp(said), c.verbose) +
+      without_banner(slurp(ec ? cer : kept), c.verbose) + without_banner(slurp(said), c.verbose) +
           without_banner(slurp(log), c.verbose),
       src, cwd, c.include_dirs, c.include_shown);
   if (st != 0 && r.errors == 0 && r.ended_inside) {
@@ -279,14 +291,17 @@ bool Driver::compile(const std::string &src, const std::string &dir, std::string
               tovcc::hint_line(tovcc::hint_for("tovcc", msg));
     r.errors++;
   }
-  show(r.text);
+  // after a good compilation tovik's other lines (its note of undeclared functions) as before
+  if (st != 0 || r.errors || c.verbose) show(r.text);
   if (st != 0 || r.errors) {
     std::cerr << "tovcc: tovik " << src << " failed (status " << st;
     if (r.missing) std::cerr << ", " << r.missing << " include file(s) not found";
     std::cerr << ")\n";
     return false;
   }
-  tovcc::UnitCheck u = tovcc::check_unit(src, cwd, c.include_dirs, c.include_shown);
+  std::vector<std::string> dirs = c.include_dirs, as = c.include_shown;
+  if (const char *env = std::getenv("INCLUDE"); dirs.empty() && env && *env) dirs = as = {env};
+  tovcc::UnitCheck u = tovcc::check_unit(src, cwd, dirs, as);
   warn(u.warnings);
   tovcc::direct_addresses(slurp(out), u.direct);
   direct.push_back(u.direct);
@@ -302,9 +317,29 @@ bool Driver::optimize(std::string src, const std::string &dir, const std::string
   names.push_back({out, label + " (after zarvo)"});
   std::string log = dir + "/zarvo.log";
   int st = step({zarvo}, "", {src, out, log});
+  if (g_signal) return false;
   if (st != 0 || c.verbose) show(without_banner(slurp(log), c.verbose));
   if (st != 0) {
     std::cerr << "tovcc: zarvo " << label << " failed (status " << st << ")\n";
+    return false;
+  }
+  return true;
+}
+
+// tovpeep as a filter between tovik and zarvo; -O keeps it to rewrites that cost no bytes.
+bool Driver::peephole(std::string src, const std::string &dir, const std::string &label,
+                      std::string &out) {
+  std::string peep = tool("tovpeep");
+  if (peep.empty()) return false;
+  out = dir + "/" + fs::path(src).stem().string() + ".peep.src";
+  names.push_back({out, label + " (after tovpeep)"});
+  std::string log = dir + "/tovpeep.log";
+  std::vector<std::string> argv = {peep};
+  if (c.small_lib()) argv.push_back("-O");
+  int st = step(argv, "", {src, out, log});
+  if (st != 0 || c.verbose) show(slurp(log));
+  if (st != 0) {
+    std::cerr << "tovcc: tovpeep " << label << " failed (status " << st << ")\n";
     return false;
   }
   return true;
@@ -347,8 +382,8 @@ std::string Driver::named(std::string text, bool map) {
     size_t width = kUnitColumn;
     for (const auto &r : rows) width = std::max(width, r.first.size());
     auto pad = [&](const std::string &s) { return s + std::string(width - s.size(), ' '); };
-    if (!header.empty())
-      out += "  " + pad("unit") + " " + (header.size() > kUnitColumn + 3 ? header.substr(kUnitColumn + 3) : "") + "\n";
+    std::string columns = header.size() > kUnitColumn + 3 ? header.substr(kUnitColumn + 3) : "";
+    if (!header.empty()) out += "  " + pad("unit") + " " + columns + "\n";
     for (const auto &r : rows) out += "  " + pad(r.first) + " " + r.second + "\n";
     rows.clear();
     header.clear();
@@ -420,6 +455,7 @@ int Driver::go() {
   } else {
     if (image.empty() && !c.run && !c.size) image = fs::path(c.inputs[0]).stem().string() + ".s19";
     outputs = {image, c.map, c.list};
+    if (c.check && !image.empty()) outputs.push_back(fs::path(image).replace_extension(".chk").string());
   }
 
   tovik_opts = c.tovik_opts;
@@ -442,6 +478,11 @@ int Driver::go() {
     }
     if (ext == ".c") {
       if (!compile(in, dir, unit)) {
+        remove_stale(outputs);
+        return kToolFailed;
+      }
+      if (c.optimize && c.peep &&
+          !peephole(unit, dir, fs::path(in).stem().string() + ".src", unit)) {
         remove_stale(outputs);
         return kToolFailed;
       }
@@ -470,8 +511,8 @@ int Driver::go() {
     asm_argv.push_back("-I");
     asm_argv.push_back(srcdir);
   }
-  if (c.compile_only) return 0;
   warn(tovcc::direct_warnings(direct));
+  if (c.compile_only) return 0;
   int st = link(units, asm_argv);
   // a program that ran and ended with a value other than 0 keeps what the build wrote
   if (st != 0 && !delivered) remove_stale(outputs);
@@ -482,7 +523,10 @@ int Driver::link(const std::vector<std::string> &units, const std::vector<std::s
   std::string tovasm = tool("tovasm");
   if (tovasm.empty()) return kToolFailed;
   std::string out = tmp + "/prog.s19", map = tmp + "/prog.map", list = tmp + "/prog.lst";
-  std::vector<std::string> argv = {tovasm, "-I", c.libdir};
+  std::vector<std::string> argv = {tovasm};
+  // For code size (-O) the compact set of the library routines, found first.
+  if (c.small_lib()) argv.insert(argv.end(), {"-I", c.libdir + "/small"});
+  argv.insert(argv.end(), {"-I", c.libdir});
   argv.insert(argv.end(), asm_argv.begin(), asm_argv.end());
   for (const std::string &d : c.include_dirs) argv.insert(argv.end(), {"-I", d});
   argv.insert(argv.end(), c.asm_opts.begin(), c.asm_opts.end());
@@ -495,6 +539,7 @@ int Driver::link(const std::vector<std::string> &units, const std::vector<std::s
   argv.insert(argv.end(), units.begin(), units.end());
   std::string log = tmp + "/tovasm.log";
   int st = step(argv, "", {"", "", log});
+  if (g_signal) return kToolFailed;
   // the assembler's own messages, then the summary
   show(with_hints(tovcc::map_messages(slurp(log), lines)));
   if (st != 0) {
@@ -587,6 +632,8 @@ int main(int argc, char **argv) {
       if (!value(c.libdir)) return usage(a + " needs a directory");
     } else if (a == "--no-opt") {
       c.optimize = false;
+    } else if (a == "--no-peep") {
+      c.peep = false;
     } else if (a == "--run") {
       c.run = true;
     } else if (a == "--save-temps") {
@@ -646,6 +693,11 @@ int main(int argc, char **argv) {
     return usage("-c and -S link nothing: no --run, --size, -m or -l");
   if (c.compile_only && !c.out.empty() && c.inputs.size() > 1)
     return usage("-o with -c or -S takes one unit");
+  // an output over an input would lose it: written on success, removed on failure
+  for (const std::string *o : {&c.out, &c.map, &c.list})
+    for (const std::string &in : c.inputs)
+      if (!o->empty() && absolute(*o) == absolute(in))
+        return usage(*o + " is an input: it would be overwritten");
   c.libdir = absolute(c.libdir);
   struct sigaction sa = {};
   sa.sa_handler = on_signal;

@@ -57,16 +57,19 @@ std::string size_report(const std::string &map, const std::map<std::string, std:
     }
   }
   std::string out = "    code   data direct  unit / function\n";
-  Sizes total;
+  Sizes total, own, lib;
   for (const auto &[unit, s] : units) {
     auto it = shown.find(unit);
     out += row(s, it != shown.end() ? it->second : std::filesystem::path(unit).filename().string());
     for (const Entry &e : funcs[unit]) out += row(e.s, "  " + tovsim::shown_name(e.name));
-    total.code += s.code;
-    total.data += s.data;
-    total.direct = std::max(total.direct, s.direct);  // every unit's direct page starts at 0
+    for (Sizes *t : {&total, it != shown.end() ? &own : &lib}) {
+      t->code += s.code;
+      t->data += s.data;
+      t->direct = std::max(t->direct, s.direct);  // every unit's direct page starts at 0
+    }
   }
-  return out + row(total, "total");
+  // The units given against the start-up unit and the library routines linked.
+  return out + row(own, "program") + row(lib, "library") + row(total, "total");
 }
 
 }  // namespace tovcc

@@ -12,7 +12,8 @@ namespace tovsim {
 namespace {
 
 constexpr uint8_t kBsr = 0x8D, kJsrDir = 0x9D, kJsrIdx = 0xAD, kJsrExt = 0xBD;
-constexpr uint8_t kRts = 0x39, kRti = 0x3B, kSwi = 0x3F;
+constexpr uint8_t kRts = 0x39, kRti = 0x3B, kSwi = 0x3F, kTxs = 0x35;
+constexpr uint8_t kLdsImm = 0x8E, kLdsDir = 0x9E, kLdsIdx = 0xAE, kLdsExt = 0xBE;
 
 bool hex_word(const std::string& s, uint16_t& v) {
   if (s.size() < 2 || s.size() > 5 || s[0] != '$') return false;
@@ -183,7 +184,12 @@ void Profiler::stepped(const Cpu& cpu, const StepInfo& info) {
     case kRts: case kRti:
       if (stack_.size() > 1) pop();
       break;
-    default: break;
+    case kTxs: case kLdsImm: case kLdsDir: case kLdsIdx: case kLdsExt:
+      break;
+    default:
+      // A routine may take its return address off and put another one on (the frame
+      // routines of the size mode do): its frame lasts until its RTS.
+      return;
   }
   // A frame whose return address is no longer on the stack has ended, however it left.
   while (stack_.size() > 1 && stack_.back().entry_sp < cpu.sp) pop();

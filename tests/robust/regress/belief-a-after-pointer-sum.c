@@ -1,4 +1,5 @@
-/* A was believed to be 0 after the ADDD that adds a local pointer to a byte index, and X the frame copy before the XGDX that follows (tovcc --check: "A=0, but ...")
+/* After the ADDD that adds a local pointer to a byte index A is no longer 0, and X is
+   not the frame copy before the XGDX that follows (the checking mode reported "A=0, but ...").
    Found by wholetest (seed 90).
    Returns 0 when every check passes, else the number of the first that fails. */
 char gb[4];

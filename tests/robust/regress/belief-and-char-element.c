@@ -1,4 +1,5 @@
-/* an int ANDed with a char element of a local array as a statement after a loop: the generator believed Z reflects D (tovcc --check: "Z=D, but ...")
+/* An int ANDed with a char element of a local array, as a statement after a loop: Z
+   does not reflect D afterwards (the checking mode reported "Z=D, but ...").
    Found by wholetest (seed 3).
    Returns 0 when every check passes, else the number of the first that fails. */
 int g1;

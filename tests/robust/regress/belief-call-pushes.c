@@ -1,4 +1,6 @@
-/* a call with three arguments (a char element at a loop counter's index, two array addresses) inside two nested while loops: one word fewer was believed pushed than there is (tovcc --check: "P=2, but ... (P=3)")
+/* A call with three arguments (a char element at a loop counter's index, two array
+   addresses) inside two nested while loops: the words pushed are counted right (the
+   checking mode reported "P=2, but ... (P=3)").
    Found by wholetest (seed 70).
    Returns 0 when every check passes, else the number of the first that fails. */
 int ga[8];

@@ -1,4 +1,5 @@
-/* /= by a constant of a global char element at a computed index: B was believed to hold the constant after the division (tovcc --check: "B=7, but ...")
+/* /= by a constant of a global char element at a computed index: B does not hold the
+   constant after the division (the checking mode reported "B=7, but ...").
    Found by wholetest (seed 19).
    Returns 0 when every check passes, else the number of the first that fails. */
 char gb[4];

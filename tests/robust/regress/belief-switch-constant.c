@@ -1,4 +1,6 @@
-/* a switch on a constant whose case groups hold a value past 255 and an empty expression statement: at a case the generator believed N and Z reflect B (tovcc --check: "NZ=B, but ...")
+/* A switch on a constant whose case groups hold a value past 255 and an empty
+   expression statement: N and Z do not reflect B at a case (the checking mode
+   reported "NZ=B, but ...").
    Found by wholetest (seed 5).
    Returns 0 when every check passes, else the number of the first that fails. */
 f()

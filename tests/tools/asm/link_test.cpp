@@ -99,3 +99,82 @@ TEST(Link, SuiteProgramsAssembleWithoutSizeWarnings) {
 }
 
 }  // namespace
+
+namespace {
+
+// The code bytes the map gives a unit, -1 when it is not there.
+long unit_code(const std::string &map, const std::string &unit) {
+  size_t part = map.find("Unit sizes");
+  size_t end = map.find("\n\n", part);
+  for (size_t at = map.find(unit, part); at != std::string::npos && at < end;
+       at = map.find(unit, at + 1)) {
+    size_t line = map.rfind('\n', at) + 1;
+    return std::stol(map.substr(line, at - line));
+  }
+  return -1;
+}
+
+// Runs the image from label go to the exit port; the exit value, -1 otherwise.
+long run_from(const tovasm::Program &p, const char *go) {
+  tovsim::Cpu cpu;
+  std::string err;
+  if (!tovsim::load_s19(cpu, p.s19(), err)) return -1;
+  cpu.reset();
+  cpu.pc = p.globals.at(go);
+  cpu.sp = 0x7F00;
+  tovsim::RunResult r = tovsim::run(cpu, 100000);
+  return r.stop == tovsim::Stop::Exit ? r.exit_value : -1;
+}
+
+}  // namespace
+
+TEST(LinkByNeed, HelloWorldLinksNoRoutine) {
+  tovasm::Options opt;
+  opt.include_dirs = {TOV_LIBDIR};
+  tovasm::Program p = tovasm::build_files({TOV_EXAMPLES "/hello.src"}, opt);
+  ASSERT_TRUE(p.ok()) << messages(p);
+  EXPECT_EQ(unit_code(p.map, "630X.LIB"), 0) << p.map;
+  for (const char *r : {"__mult16", "__div16", "__udiv16", "__lshift", "__flm0", "__dbg0"}) {
+    EXPECT_EQ(p.globals.count(r), 0u) << r;
+    EXPECT_EQ(p.listing.find(std::string("---- ") + r + ":"), std::string::npos) << r;
+  }
+  EXPECT_NE(p.map.find("left out: "), std::string::npos);
+}
+
+TEST(LinkByNeed, RoutinesComeWithWhatTheyReach) {
+  // __mod16 reaches __umod16 and through it __udiv16 and the division's private blocks
+  tovasm::Program p = assemble(
+      "\tINCLUDE\t630X.LIB\n\tCSEG\n\tGLOBAL\tgo\ngo:\n\tLDD\t#$FB2E\n\tLDX\t#7\n"
+      "\tEXTERN\t__mod16\n\tJSR\t__mod16\n\tSTD\t$FFD2\n");
+  ASSERT_TRUE(p.ok()) << messages(p);
+  EXPECT_EQ(run_from(p, "go"), static_cast<uint16_t>(-1234 % 7));
+  for (const char *r : {"__mod16", "__umod16", "__udiv16", "__div16"}) EXPECT_EQ(p.globals.count(r), 1u) << r;
+  for (const char *r : {"__mult16", "__lshift", "__rshift", "__flm1", "__SET__"})
+    EXPECT_EQ(p.globals.count(r), 0u) << r;
+  // a debug hook and the word it counts in, not the words of the other hook
+  tovasm::Program q = assemble("\tINCLUDE\t630X.LIB\n\tCSEG\n\tGLOBAL\tgo\ngo:\n\tJSR\t__dbg0\n"
+                               "\tLDD\t__dbgcnt\n\tSTD\t$FFD2\n");
+  ASSERT_TRUE(q.ok()) << messages(q);
+  EXPECT_EQ(q.globals.count("__dbgcnt"), 1u);
+  EXPECT_EQ(q.globals.count("__dbgline"), 0u);
+}
+
+TEST(LinkByNeed, BlocksOfALibraryGivenAsAUnit) {
+  // f1's block and the block it branches to stay with the byte before the first label;
+  // p1 and f3, which nothing reaches, go; a name reached through an EQU stays.
+  const char *lib =
+      "\tCSEG\n\tDB\t7\n\tGLOBAL\tf1\nf1:\n\tBSR\tp2\n\tRTS\np1:\n\tLDAA\t#9\n\tRTS\n"
+      "p2:\n\tLDAA\t#1\n\tRTS\n\tGLOBAL\tf3\nf3:\n\tRTS\n\tGLOBAL\tf4\nf4:\n\tLDAB\t#4\n"
+      "\tRTS\n\tEND\n";
+  tovasm::Options opt;
+  tovasm::Program p = tovasm::build(
+      {{"t.src", "\tEXTERN\tf1\n\tEXTERN\tf4\nfour\tEQU\tf4\n\tCSEG\n\tGLOBAL\tgo\ngo:\n"
+                 "\tJSR\tf1\n\tJSR\tfour\n\tSTD\t$FFD2\n\tEND\n"},
+       {"my.LIB", lib}},
+      opt);
+  ASSERT_TRUE(p.ok()) << messages(p);
+  EXPECT_EQ(unit_code(p.map, "my.LIB"), 1 + 3 + 3 + 3) << p.map;
+  EXPECT_EQ(run_from(p, "go"), 0x0104);
+  EXPECT_EQ(p.globals.count("f3"), 0u);
+  EXPECT_EQ(p.image[p.globals.at("f1") - 1], 7) << "the byte before the first label";
+}

@@ -82,10 +82,20 @@ class FirstWeek : public ::testing::Test {
   testrun::Outcome run(const std::string &tool, const std::string &args, const std::string &in = "") {
     return testrun::run(dir, "TMPDIR='" + tmp + "' " + kBin + "/" + tool + " " + args, in);
   }
-  // Starts a tool in the folder, interrupts it after `after`, and gives its status
-  // (128 + the signal when it died of one) and standard error.
+  // Whether a file of this name is anywhere under tovcc's temporary folder.
+  bool in_tmp(const std::string &name) {
+    std::error_code ec;
+    fs::recursive_directory_iterator it(tmp, ec), end;
+    for (; !ec && it != end; it.increment(ec))
+      if (it->path().filename() == name) return true;
+    return false;
+  }
+  // Starts a tool in the folder, interrupts it `after` the file `ready` appeared in the
+  // temporary folder (at once when it is empty), and gives its status (128 + the signal
+  // when it died of one) and standard error.
   std::pair<int, std::string> interrupted(const std::vector<std::string> &argv,
-                                          std::chrono::milliseconds after) {
+                                          std::chrono::milliseconds after,
+                                          const std::string &ready = "") {
     std::string err = dir + "/interrupted.err";
     pid_t pid = fork();
     if (pid == 0) {
@@ -100,6 +110,8 @@ class FirstWeek : public ::testing::Test {
       execv(args[0], args.data());
       _exit(127);
     }
+    for (int k = 0; k < 1000 && !ready.empty() && !in_tmp(ready); k++)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::this_thread::sleep_for(after);
     kill(pid, SIGINT);
     int status = 0;
@@ -200,12 +212,22 @@ TEST_F(FirstWeek, SilentTrapsSpeak) {
        "--run p.c",
        {{"p.c:4: warning: sizeof(buf) is 2, not the size of the array", "sizeof(%s) is 2, not the size of the %s"},
         {"p.c:4: warning: sizeof(p) is 2, not the size of the structure", "sizeof(%s) is 2, not the size of the %s"}}},
-      {{{"p.c", "direct char mode;\nmain() {\n mode = 1;\n return 0;\n}\n"}},
+      {{{"p.c", "direct char mode;\ndirect int count;\nmain() {\n mode = 1;\n count = 2;\n return 0;\n}\n"}},
        "--run p.c",
        {{"p.c:1: warning: direct variable mode is at $0000, on the chip's registers ($00-$1F)",
          "direct variable %s is at %s, on the chip's registers ($00-$1F)"}}},
-      // every unit's direct variables start at $0000: the two share a byte, and the
-      // program computes a wrong value
+      // every unit's direct variables start at $0000, on the chip's registers: the two
+      // share a byte, and the program computes a wrong value
+      {{{"a.c", "direct char mode; extern int bump(); main() { mode = 7; bump(); return mode - 7; }\n"},
+        {"b.c", "direct char hits; bump() { hits++; }\n"}},
+       "--run a.c b.c",
+       {{"a.c:1: warning: direct variable mode is at $0000, on the chip's registers ($00-$1F)",
+         "direct variable %s is at %s, on the chip's registers ($00-$1F)"},
+        {"b.c:1: warning: direct variable hits is at $0000, on the chip's registers ($00-$1F)",
+         "direct variable %s is at %s, on the chip's registers ($00-$1F)"},
+        {"b.c:1: warning: direct variable hits at $0000 shares its address with mode of a.c",
+         "direct variable %s at %s shares its address with %s of %s"}}},
+      // the same past the registers
       {{{"a.c", "direct char chip_regs[128];\ndirect char mode;\nextern int bump();\n"
                 "main() { mode = 7; bump(); return mode - 7; }\n"},
         {"b.c", "direct char chip_regs[128];\ndirect char hits;\nbump() { hits++; }\n"}},
@@ -293,10 +315,16 @@ TEST_F(FirstWeek, CommonMistakesGiveAHintedErrorOrAWarning) {
        "%s is not a member of %s (it is one of %s)"},
       {"int a_very_long_name_1;\nint a_very_long_name_2;\nmain() { return 0; }\n",
        "p.c:2: error: Not identical assign 1 a_very_long_nam", "Not identical assign %d %s"},
+      // a local hides the member of its name; a macro between literals is not joined
+      {"struct s { int x; } g;\nmain() { int x; x = 1; g.x = 1; return 0; }\n",
+       "p.c:2: error: 15Expression error", " 15Expression error "},
+      {"#define NAME \"tov\"\nchar *p;\nmain() { p = \"a\" NAME \"b\"; return 0; }\n",
+       "p.c:3: error: 12Expression error", " 12Expression error "},
   };
   for (const auto &c : cases) {
     put("p.c", c.source);
     testrun::Outcome r = run("tovcc", "p.c");
+    r.err = "\n" + r.err;
     expect_in_order(r.err, {c.line + "\n", "  hint: " + hint(c.heading) + "\n"}, c.source);
     bool error = c.line.find(": error: ") != std::string::npos;
     EXPECT_EQ(r.status, error ? 1 : 0) << c.source << r.err;
@@ -305,7 +333,7 @@ TEST_F(FirstWeek, CommonMistakesGiveAHintedErrorOrAWarning) {
     if (first != std::string::npos) {
       EXPECT_EQ(r.err.find(c.line, first + 1), std::string::npos) << r.err;
     }
-    for (const char *raw : {"ERROR ", "Compiler V", "Many Errors"})
+    for (const char *raw : {"ERROR ", "Compiler V", "Many Errors", "\n;*"})
       EXPECT_EQ(r.err.find(raw), std::string::npos) << c.source << r.err;
     EXPECT_EQ(exists("p.s19"), !error) << c.source;
     fs::remove(dir + "/p.s19");
@@ -348,6 +376,49 @@ TEST_F(FirstWeek, AssemblerErrorsReadLikeTheCompilers) {
                           "  hint: " + hint("undefined symbol %s") + "\n"}, "undefined");
 }
 
+// Under tovcc every error of the assembler is followed by a hint of the catalogue.
+TEST_F(FirstWeek, EveryAssemblerErrorHasAHint) {
+  const char *units[] = {
+      "\tCSEG\nL1:\n\tDS\t200\n\tBNE\tL1\n",
+      "big\tEQU\t300\n\tCSEG\n\tLDAA\t!big\n",
+      "\tCSEG\n\tLDD\t256,X\n",
+      "a:\n\tNOP\na:\n",
+      "\tCSEG\n\tEXTERN\telse\n\tJSR\telse\n",
+      "\tldaa\t#1\n",
+      "\tSTAA\t#1\n",
+      "\tCSEG\n\tORG\t$100\n",
+      "\tGLOBAL\tnope\n",
+      "\tINCLUDE\tnone.inc\n",
+      "1abc\tNOP\n",
+      "\tASEG\n\tORG\t$10\n\tDB\t1\n\tORG\t$10\n\tDB\t2\n",
+      "\tCSEG\n\tDS\tn\nn\tEQU\t4\n",
+      "\tCSEG\n\tCLR\t!d\nd\tEQU\t1\n",
+      "a\tEQU\tb\nb\tEQU\ta\n\tCSEG\n\tLDX\t#a\n",
+      "\tCSEG\n\tRTS\t1\n",
+      "\tCSEG\n\tLDAA\n",
+      "\tCSEG\n\tAIM\t$20\n",
+      "\tCSEG\n\tLDAA\t#$G\n",
+      "\tCSEG\n\tLDAA\t#%102\n",
+      "\tCSEG\n\tLDAA\t#1+\n",
+      "\tCSEG\n\tDB\n",
+      "\tINCLUDE\n",
+  };
+  for (const char *u : units) {
+    put("t.src", std::string(u) + "\tEND\n");
+    testrun::Outcome r = run("tovcc", "--no-opt t.src");
+    EXPECT_EQ(r.status, 1) << u;
+    std::vector<std::string> l = lines_of(r.err);
+    int errors = 0;
+    for (size_t k = 0; k < l.size(); k++) {
+      if (l[k].rfind("t.src:", 0) != 0 || l[k].find(": error: ") == std::string::npos) continue;
+      errors++;
+      EXPECT_TRUE(k + 1 < l.size() && l[k + 1].rfind("  hint: ", 0) == 0 && l[k + 1].size() > 10)
+          << "no hint after: " << l[k];
+    }
+    EXPECT_GT(errors, 0) << u << "\n" << r.err;
+  }
+}
+
 // Bad command lines are tovcc's own: each says what is wrong with tovcc's usage and
 // status 2 (a missing input 1), and writes nothing.
 TEST_F(FirstWeek, TovccRejectsWhatItCannotDo) {
@@ -371,6 +442,8 @@ TEST_F(FirstWeek, TovccRejectsWhatItCannotDo) {
       {"--chip first.c", 2, "tovcc: --chip needs --run\nusage: tovcc "},
       {"-c --run first.c", 2, "tovcc: -c and -S link nothing: no --run, --size, -m or -l\nusage: tovcc "},
       {"-c m.src", 2, "tovcc: m.src: -c and -S take C units only\n"},
+      {"-o first.c first.c", 2, "tovcc: first.c is an input: it would be overwritten\nusage: tovcc "},
+      {"-m ./first.c first.c", 2, "tovcc: ./first.c is an input: it would be overwritten\nusage: tovcc "},
   };
   for (const auto &c : cases) {
     testrun::Outcome r = run("tovcc", c.args);
@@ -431,7 +504,9 @@ TEST_F(FirstWeek, MapAndListingNameTheSources) {
   size_t cseg = l[at + 1].find("CSEG");
   std::set<std::string> units;
   for (size_t i = at + 2; i < l.size() && !l[i].empty(); i++) {
-    EXPECT_EQ(l[i].find('$'), cseg) << "column moved: " << l[i];
+    // a unit's CSEG range, or "-" for a library of which no code was linked
+    EXPECT_EQ(l[i].find_first_of(l[i].find('$') == std::string::npos ? "-" : "$-", cseg), cseg)
+        << "column moved: " << l[i];
     std::istringstream w(l[i]);
     std::string u;
     w >> u;
@@ -473,7 +548,8 @@ TEST_F(FirstWeek, CompileOnlyWritesTheOptimizedUnit) {
   ASSERT_EQ(testrun::run(dir + "/ref", kBin + "/tovik p").status, 0);
   std::string plain = read("ref/p.src");
   ASSERT_FALSE(plain.empty());
-  testrun::Outcome z = testrun::run(dir, kBin + "/zarvo", plain);
+  // as tovcc would link it: through the peephole pass and zarvo
+  testrun::Outcome z = testrun::run(dir, kBin + "/zarvo", testrun::run(dir, kBin + "/tovpeep", plain).out);
   for (const char *opt : {"-c", "-S"}) {
     EXPECT_EQ(run("tovcc", std::string(opt) + " p.c").status, 0) << opt;
     EXPECT_EQ(read("p.src"), z.out) << opt;
@@ -511,14 +587,15 @@ TEST_F(FirstWeek, SignalsLeaveNoTemporaryFolder) {
   testrun::Outcome p = testrun::run(dir, "{ TMPDIR='" + tmp + "' " + kBin + "/tovcc -v --run first.c 2>&1 | head -1; }");
   EXPECT_EQ(lines_of(p.out).size(), 1u) << p.out;
   EXPECT_TRUE(fs::is_empty(tmp));
+  // the image is there when tovsim starts
   auto [st, err] = interrupted({kBin + "/tovcc", "--run", "--max-cycles", "100000000000", "loop.c"},
-                               std::chrono::milliseconds(700));
+                               std::chrono::milliseconds(300), "prog.s19");
   EXPECT_EQ(st, 130) << err;
   EXPECT_TRUE(tells_interrupt(err)) << err;
   EXPECT_TRUE(fs::is_empty(tmp));
   ASSERT_EQ(run("tovcc", "-o loop.s19 loop.c").status, 0);
   auto [sst, serr] = interrupted({kBin + "/tovsim", "--max-cycles", "100000000000", "loop.s19"},
-                                 std::chrono::milliseconds(300));
+                                 std::chrono::milliseconds(500));
   EXPECT_EQ(sst, 130) << serr;
   EXPECT_TRUE(tells_interrupt(serr)) << serr;
 }
@@ -599,7 +676,8 @@ TEST_F(FirstWeek, LibraryPageStatesWhatTheLibraryAdds) {
   std::string page = testrun::slurp(TOV_DOCS "/library.md");
   long code = number_after(page, "adds **"), data = number_after(page, " bytes of code and ");
   long crt0 = number_after(page, "and the start-up unit ");
-  ASSERT_TRUE(code > 0 && data >= 0 && crt0 > 0) << "the figures are not on the page";
+  // the library is linked by need: this program may take none of its code
+  ASSERT_TRUE(code >= 0 && data >= 0 && crt0 > 0) << "the figures are not on the page";
   put("p.c", "main() { return 0; }\n");
   testrun::Outcome r = run("tovcc", "--size p.c");
   ASSERT_EQ(r.status, 0) << r.err;

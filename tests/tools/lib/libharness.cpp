@@ -1,8 +1,16 @@
 #include "libharness.h"
 
+#include <cstdlib>
+
+// The set under test: TOVLIB_DIR names another folder with a 630X.LIB (lib/small).
+std::string lib_dir() {
+  const char *d = std::getenv("TOVLIB_DIR");
+  return d && *d ? d : TOV_LIBDIR;
+}
+
 LibProgram::LibProgram(const std::string &text) {
   tovasm::Options opt;
-  opt.include_dirs = {TOV_LIBDIR};
+  opt.include_dirs = {lib_dir()};
   prog = tovasm::build({{"test.src", text}}, opt);
   for (const tovasm::Diag &d : prog.diags) problems += d.text() + "\n";
   std::string err;

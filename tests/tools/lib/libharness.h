@@ -7,6 +7,9 @@
 #include "asm.h"
 #include "sim.h"
 
+// The folder whose 630X.LIB the programs include: $TOVLIB_DIR, else lib/.
+std::string lib_dir();
+
 struct LibProgram {
   tovasm::Program prog;
   tovsim::Cpu cpu;

@@ -164,6 +164,11 @@ TEST(RoutinesUnderInterrupts, AnInterruptAtEveryCycleLeavesTheResult) {
   ASSERT_EQ(p.problems, "");
   struct Case { const char *r; uint16_t a, b; Ref ref; } cases[] = {
       {"__mult16", 0xBEEF, 0x1357, mult}, {"__udiv16", 0xFFFF, 0x0003, udiv},
+      // the paths for high bytes of 0 and for quotients under 16
+      {"__mult16", 0x00EF, 0x0057, mult}, {"__mult16", 0x00EF, 0x1357, mult},
+      {"__mult16", 0xBEEF, 0x0057, mult}, {"__udiv16", 0xFEDC, 0x1234, udiv},
+      {"__udiv16", 0x0035, 0x0007, udiv}, {"__umod16", 0xFEDC, 0x1234, umod},
+      {"__udiv16", 0x3456, 0x0345, udiv}, {"__udiv16", 0x1234, 0x00C8, udiv},
       {"__udiv16", 0xF123, 0x00C5, udiv}, {"__udiv16", 0x4567, 0x00F7, udiv},
       {"__udiv16", 0xFEDC, 0x0123, udiv}, {"__udiv16", 0xFEDC, 0x9123, udiv},
       {"__umod16", 0xFFFF, 0x0003, umod}, {"__umod16", 0xFEDC, 0x0123, umod},

@@ -2,7 +2,9 @@
 // guard's message and status, a program that echoes its input, the size report.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
+#include <fstream>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -72,6 +74,58 @@ TEST_F(Cli, ProfileTableOnStandardErrorAndFoldedStacksInTheFile) {
   }
 }
 
+// The profile's rows by name: calls, self, total.
+std::map<std::string, std::array<unsigned long long, 3>> profile_rows(const std::string &err) {
+  std::map<std::string, std::array<unsigned long long, 3>> rows;
+  std::istringstream t(err);
+  for (std::string l; std::getline(t, l);) {
+    unsigned long long calls = 0, self = 0, total = 0;
+    double share = 0, total_share = 0;
+    char name[64] = {};
+    if (sscanf(l.c_str(), "%llu %llu %lf%% %llu %lf%% %63s", &calls, &self, &share, &total,
+               &total_share, name) == 6)
+      rows[name] = {calls, self, total};
+  }
+  return rows;
+}
+
+// In the size mode the frames are set up by __flm0 and __flm1, which take their return
+// address off the stack and put another one on: each function's calls and cycles are
+// still its own, as in the speed mode.
+TEST_F(Cli, ProfileOfTheSizeModeChargesEachFunctionItsOwnCycles) {
+  std::ofstream(dir + "/frames.c") <<
+      "int leaf(a, b) int a, b; { int t, u; t = a + b; u = t + t; return u - a; }\n"
+      "int mid(n) int n; { int i, s; s = 0; for (i = 0; i < n; i++) s += leaf(i, n); return s; }\n"
+      "int top() { int k, r; r = 0; for (k = 0; k < 5; k++) r += mid(k); return r; }\n"
+      "main() { return top() - 70; }\n";
+  for (const char *mode : {"", "-O"}) {
+    SCOPED_TRACE(mode);
+    testrun::Outcome o = tovcc(std::string(mode) + " --run --profile p.folded frames.c");
+    ASSERT_EQ(o.status, 0) << o.err;
+    const uint64_t cycles = run_cycles(o.err);
+    auto rows = profile_rows(o.err);
+    EXPECT_EQ(rows["top"][0], 1u);
+    EXPECT_EQ(rows["mid"][0], 5u);
+    EXPECT_EQ(rows["leaf"][0], 0u + 1 + 2 + 3 + 4);
+    EXPECT_EQ(rows["main"][0], 1u);
+    // __start runs its own few instructions and calls main, which holds everything else
+    EXPECT_LT(rows["__start"][1], 100u) << o.err;
+    EXPECT_EQ(rows["main"][2], cycles - rows["__start"][1]) << o.err;
+    // top alone has locals and no parameters: under -O it calls __flm0, once
+    const unsigned long long flm0 = rows.count("__flm0") ? rows.at("__flm0")[2] : 0;
+    EXPECT_EQ(rows["top"][2], rows["top"][1] + rows["mid"][2] + flm0) << o.err;
+    unsigned long long frames = 0;
+    for (const char *f : {"__flm0", "__flm1"}) {
+      auto it = rows.find(f);
+      if (it == rows.end()) continue;
+      frames += it->second[0];
+      EXPECT_EQ(it->second[1], it->second[2]) << f << " calls nothing";
+      EXPECT_GT(it->second[1], 40 * it->second[0]) << f << " is charged its whole run";
+    }
+    EXPECT_EQ(frames, std::string(mode) == "-O" ? 1u + 5 + 10 : 0u) << o.err;
+  }
+}
+
 TEST_F(Cli, RunawayRecursionStopsAtTheDataSegmentWithItsOwnStatus) {
   struct Case {
     const char *opts, *message;
@@ -111,7 +165,7 @@ TEST_F(Cli, SizeReportPerUnitAndFunctionAgreesWithTheMap) {
   std::getline(r, l);
   EXPECT_NE(l.find("code"), std::string::npos);
   std::map<std::string, unsigned long> code;
-  unsigned long units = 0, functions = 0, in_unit = 0, total = 0;
+  unsigned long units = 0, functions = 0, in_unit = 0, total = 0, own = 0, lib = 0, given = 0;
   std::string unit;
   while (std::getline(r, l)) {
     unsigned long c = 0, d = 0, dp = 0;
@@ -120,6 +174,8 @@ TEST_F(Cli, SizeReportPerUnitAndFunctionAgreesWithTheMap) {
     bool function = l.find("    " + std::string(name)) != std::string::npos;
     if (std::string(name) == "total") {
       total = c;
+    } else if (std::string(name) == "program" || std::string(name) == "library") {
+      (name[0] == 'p' ? own : lib) = c;
     } else if (function) {
       code[name] = c;
       in_unit += c;
@@ -128,14 +184,19 @@ TEST_F(Cli, SizeReportPerUnitAndFunctionAgreesWithTheMap) {
     } else {
       unit = name;
       code[unit] = c;
+      if (unit.find("hello.src") != std::string::npos) given = c;
       units += c;
       in_unit = 0;
     }
   }
   EXPECT_EQ(total, units);
+  // the program's own unit, against the start-up unit and the library routines linked
+  EXPECT_EQ(own, given);
+  EXPECT_EQ(own + lib, total);
   EXPECT_GE(functions, 4u);
-  for (const char *f : {"strlen", "puts", "main", "__start", "__mult16"})
+  for (const char *f : {"strlen", "puts", "main", "__start"})
     EXPECT_GT(code[f], 0u) << f;
+  EXPECT_EQ(code.count("__mult16"), 0u) << "a routine the program does not call is left out";
   // PSHX, LDD #_msg, JSR _puts, LDD #_msg, JSR _strlen, SUBD #13, STD __SET__, PULX, RTS
   EXPECT_EQ(code["main"], 1u + 3 + 3 + 3 + 3 + 3 + 3 + 1 + 1);
 }
