@@ -43,9 +43,6 @@ void reset_all() {
   macrost = 0;
   memset(argbuf, 0, sizeof argbuf);
   for (auto &p : pargv) p = nullptr;
-  casptr = 0;
-  memset(cfg, 0, sizeof cfg);
-  memset(castk, 0, sizeof castk);
   // symbol table and lexer
   memfre();
   memset(name, 0, sizeof name);

@@ -62,11 +62,3 @@ i16 nsearch(const char *text, int *out);
 const char *expline(const char *text, int *out, int kind);
 void macexpand(int slot);                  // start the expansion of the macro in `slot`
 void macro_abort();                        // end every open expansion (after an error)
-
-// ---- settings.cpp ----
-constexpr int MAXSWITCH = 100;
-extern i16 casptr;                         // switch nesting level
-extern i16 cfg[MAXSWITCH];                 // per level: D may have changed since the last case test
-extern i16 castk[MAXSWITCH];               // per level: case value already subtracted from D
-
-void setcfg();

@@ -1,6 +1,7 @@
 // The statement parser: each statement's labels, jumps, conditions and expressions
 // are written as soon as they are parsed.
 #include <cstdlib>
+#include <cstring>
 
 #include "driver/tovik.h"
 
@@ -8,6 +9,11 @@ i16 statemno;
 i16 swit;
 i16 Break, Continue, Case, Default;
 i16 stmtnest;
+i16 casptr;
+i16 cfg[MAXSWITCH];
+i16 castk[MAXSWITCH];
+
+void setcfg() { cfg[casptr] = 1; }
 
 namespace {
 
@@ -469,6 +475,9 @@ void statement(int) {
 }
 
 void stmt_reset() {
+  casptr = 0;
+  memset(cfg, 0, sizeof cfg);
+  memset(castk, 0, sizeof castk);
   statemno = swit = 0;
   Break = Continue = Case = Default = 0;
   stmtnest = 0;

@@ -10,6 +10,12 @@ extern i16 Break, Continue;                // labels of the innermost loop or sw
 extern i16 Case;                           // next case test of the innermost switch
 extern i16 Default;                        // its default label, 0 none yet
 extern i16 stmtnest;                       // statements open
+// The case tests of the open switches, which the code generator keeps told of D.
+constexpr int MAXSWITCH = 100;
+extern i16 casptr;                         // switch nesting level
+extern i16 cfg[MAXSWITCH];                 // per level: D may have changed since the last case test
+extern i16 castk[MAXSWITCH];               // per level: case value already subtracted from D
+void setcfg();                             // D may have changed (at the current level)
 
 void statement(int flag);
 void return2();
