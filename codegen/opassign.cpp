@@ -253,15 +253,7 @@ bool direct_name(int t) {
   // a folded name (x+4) or a literal's label names no declared variable
   for (const char *p = chp[t]; *p; p++)
     if (!isalnum(static_cast<unsigned char>(*p)) && *p != '_') return false;
-  // the lexer's current identifier stays as it was for the statements after this one
-  char saved[sizeof name];
-  memcpy(saved, name, sizeof name);
-  u16 saved_hash = hash;
-  scopy(chp[t]);
-  bool direct = ntable[gsearch(0)]->dfg == DFG_DIRECT;
-  memcpy(name, saved, sizeof name);
-  hash = saved_hash;
-  return direct;
+  return ntable[gsearch_name(chp[t])]->dfg == DFG_DIRECT;
 }
 
 // gexpr2 = 54 compound assignment | gexpr20 (arithmetic, bitwise, ?:, =) | gexpr201

@@ -45,6 +45,7 @@ extern i16 chpend;                         // next free text number
 
 bool sc_new(int sc);                       // free, named or released: nothing declared
 i16 gsearch(int flag);
+i16 gsearch_name(const char *text);        // gsearch(0) of text; the lexer's `name` and `hash` kept
 i16 lsearch(int flag);
 int neqname(const char *text);
 char *copy(char *dst);

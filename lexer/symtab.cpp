@@ -133,6 +133,18 @@ i16 gsearch(int flag) {
   return probe(0, GLOBAL_SLOTS, flag ? " Undifined global symbol " : " Symbol table over ");
 }
 
+i16 gsearch_name(const char *text) {
+  // the lexer's current identifier stays as it was for the statements after this one
+  char saved[sizeof name];
+  memcpy(saved, name, sizeof name);
+  u16 saved_hash = hash;
+  scopy(text);
+  i16 s = gsearch(0);
+  memcpy(name, saved, sizeof name);
+  hash = saved_hash;
+  return s;
+}
+
 i16 lsearch(int) { return probe(LOCAL_BASE, LOCAL_SLOTS, " Undifined local symbol "); }
 
 void reserve(const char *word, int code) {
