@@ -10,7 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "driver/tovik.h"
+#include "codegen/codegen.h"
+#include "driver/driver.h"
 
 bool beliefs_on;
 

@@ -1,6 +1,9 @@
 // Code generator state for the HD6301/3.
 #pragma once
+#include <cstddef>
 #include <cstdint>
+
+#include "base/int16.h"
 
 // ---- regmgr.cpp: the machine state and the register manager ----
 // `regmgr` modes: name, number, and the name its trace comment shows.
@@ -169,7 +172,6 @@ i16 gexpr(int trace, int tree, int mode);
 i16 gexpr9(int trace, int tree, int mode);
 void aset(int v);
 const char *regname(int mode);             // "D", "AB" or "X"
-inline const char *gname(int tree) { return chp_text(cadr(tree)); }  // a global's name
 bool xmode(int mode);                      // the value goes to X
 void gexpr_trace(int trace, int tree, int mode);
 void lsize_trace(int f);                   // ";* Lsize %d e2 %d\n" when tracing

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "driver/tovik.h"
+#include "codegen/internal.h"
 
 // gexpr = HOLD gexpr9 HREL
 i16 gexpr(int trace, int tree, int mode) {

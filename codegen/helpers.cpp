@@ -2,7 +2,10 @@
 // register state true.
 #include <cstring>
 
-#include "driver/tovik.h"
+#include "codegen/codegen.h"
+#include "driver/driver.h"
+#include "expr/expr.h"
+#include "preproc/preproc.h"
 
 i16 opext[NOPEXT];
 i16 fAddxd, fAdddx, xgxs, fAddds, xgds, setdf, FLM0, FLM1;

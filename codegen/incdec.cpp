@@ -1,5 +1,5 @@
 // Increments, decrements and multiply or divide by constants.
-#include "driver/tovik.h"
+#include "codegen/internal.h"
 
 namespace {
 

@@ -1,6 +1,12 @@
 // Small helpers the stages of the code generator share (codegen/*.cpp only).
 #pragma once
-#include "driver/tovik.h"
+#include "codegen/codegen.h"
+#include "driver/driver.h"
+#include "expr/expr.h"
+#include "lexer/lexer.h"
+
+// The name of the global of node `tree`.
+inline const char *gname(int tree) { return chp_text(cadr(tree)); }
 
 // Offset from the frame copy in X of the local variable of node t.
 inline int loff(int t) { return cadr(t) + lsize; }

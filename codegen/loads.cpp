@@ -1,5 +1,7 @@
 // Operand loads and function calls: the leaves of every expression tree.
-#include "driver/tovik.h"
+#include "codegen/internal.h"
+#include "decl/decl.h"
+#include "stmt/stmt.h"
 
 namespace {
 

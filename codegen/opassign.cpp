@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "codegen/internal.h"
-#include "driver/tovik.h"
+#include "stmt/stmt.h"
 
 namespace {
 

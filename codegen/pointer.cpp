@@ -1,6 +1,5 @@
 // Access through pointers: lvalues and words reached through a pointer value.
 #include "codegen/internal.h"
-#include "driver/tovik.h"
 
 namespace {
 

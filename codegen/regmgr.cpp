@@ -1,6 +1,9 @@
 // The register manager: whether X holds the frame copy, the words pushed by
 // expression code, the hold marks and the deepest stack use of a function.
-#include "driver/tovik.h"
+#include "codegen/codegen.h"
+#include "decl/decl.h"
+#include "driver/driver.h"
+#include "stmt/stmt.h"
 
 namespace {
 MachineState ms;

@@ -2,7 +2,8 @@
 // run-time routine with the left operand in D and the right one in X.
 #include <algorithm>
 
-#include "driver/tovik.h"
+#include "codegen/internal.h"
+#include "stmt/stmt.h"
 
 namespace {
 

@@ -1,6 +1,5 @@
 // Char through a pointer, address-of, negation and complement.
 #include "codegen/internal.h"
-#include "driver/tovik.h"
 
 namespace {
 

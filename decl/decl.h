@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "base/int16.h"
+
 // ---- types.cpp ----
 enum : int16_t {                           // type codes and constructors
   TY_INT = -1, TY_CHAR = -2, TY_UNSIGNED = -3,

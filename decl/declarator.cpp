@@ -1,7 +1,12 @@
 // The declarator parser: storage and type words, declarators, array initialisers, typedef.
 #include <string>
 
-#include "driver/tovik.h"
+#include "decl/decl.h"
+#include "driver/driver.h"
+#include "expr/expr.h"
+#include "lexer/lexer.h"
+#include "preproc/preproc.h"
+#include "stmt/stmt.h"
 
 i16 args;
 i16 declnest;

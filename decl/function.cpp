@@ -1,6 +1,11 @@
 // Function definitions: declarations of parameters and locals, prologue, the body's
 // statements, epilogue and the closing comments; the chain of undeclared called functions.
-#include "driver/tovik.h"
+#include "codegen/codegen.h"
+#include "decl/decl.h"
+#include "driver/driver.h"
+#include "expr/expr.h"
+#include "lexer/lexer.h"
+#include "stmt/stmt.h"
 
 i16 ifunc;
 i16 iflg = 1;

@@ -1,5 +1,8 @@
 // Storage allocation of declared objects and the data lines that define them.
-#include "driver/tovik.h"
+#include "decl/decl.h"
+#include "driver/driver.h"
+#include "expr/expr.h"
+#include "lexer/lexer.h"
 
 i16 gpc;
 i16 bpc;

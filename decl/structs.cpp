@@ -1,5 +1,8 @@
 // Structure and union declarations: tags, member lists, packed offsets.
-#include "driver/tovik.h"
+#include "decl/decl.h"
+#include "driver/driver.h"
+#include "expr/expr.h"
+#include "lexer/lexer.h"
 
 i16 vptr = -1;
 

@@ -1,5 +1,7 @@
 // Type sizes and the reversal of a declarator's constructor chain.
-#include "driver/tovik.h"
+#include "decl/decl.h"
+#include "driver/driver.h"
+#include "expr/expr.h"
 
 i16 type;
 

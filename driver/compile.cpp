@@ -2,7 +2,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/tovik.h"
+#include "codegen/codegen.h"
+#include "decl/decl.h"
+#include "driver/driver.h"
+#include "lexer/lexer.h"
+#include "preproc/preproc.h"
 
 SrcFile fnp[MAXDEPTH];
 std::string fstr[MAXDEPTH];

@@ -1,7 +1,12 @@
 // Error reporting and the end-of-compilation report.
 #include <cstdio>
 
-#include "driver/tovik.h"
+#include "decl/decl.h"
+#include "driver/driver.h"
+#include "expr/expr.h"
+#include "lexer/lexer.h"
+#include "preproc/preproc.h"
+#include "stmt/stmt.h"
 
 i16 errcnt;
 i16 errline;

@@ -1,10 +1,13 @@
 // Compiler driver, diagnostics and output text.
 #pragma once
+#include <cstddef>
 #include <cstdio>
 #include <functional>
 #include <string>
 #include <type_traits>
 #include <vector>
+
+#include "base/int16.h"
 
 // ---- compile.cpp: command line, files and the compile loop ----
 constexpr int MAXDEPTH = 16;              // include depth including the main file
@@ -58,6 +61,9 @@ void first_line();                         // reads line 1 and its first charact
 // For tests that look at the tables in between: the start of `compile_stream`, with
 // these streams; the test itself ends the compilation and calls `reset_all`.
 void start_stream(FILE *src, const char *file, FILE *out, FILE *err);
+
+// ---- reset.cpp ----
+void reset_all();                          // every global to its start value, keywords and templates in place
 
 // ---- diag.cpp: errors and the end of compilation ----
 constexpr int E_ORDINARY = 0;              // error codes

@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "driver/tovik.h"
+#include "driver/driver.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include <iterator>
 #include <string>
 
-#include "driver/tovik.h"
+#include "codegen/codegen.h"
+#include "driver/driver.h"
 
 i16 PProg;
 i16 DData;

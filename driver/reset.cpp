@@ -3,8 +3,14 @@
 // more than once.
 #include <cstring>
 
-#include "driver/tovik.h"
+#include "codegen/codegen.h"
+#include "decl/decl.h"
+#include "driver/driver.h"
+#include "expr/expr.h"
+#include "lexer/lexer.h"
 #include "preproc/directives.h"
+#include "preproc/preproc.h"
+#include "stmt/stmt.h"
 
 void reset_all() {
   // driver

@@ -1,17 +1,11 @@
-// Chief header of the compiler: every subsystem's shared globals and entries.
+// Every subsystem's shared globals and entries at once: for the tests, the benchmark
+// and the fuzz target, which drive the compiler from outside (its own units include
+// the headers they use).
 #pragma once
-#include <cstdint>
 #include <cstdio>
 #include <string>
 
-using i16 = int16_t;
-using u16 = uint16_t;
-
-// Value printed through a "%u" template: the 16-bit unsigned reading of v.
-inline unsigned U(int v) { return static_cast<u16>(v); }
-// Value printed through a "%d" template: the 16-bit signed reading of v.
-inline int D(int v) { return static_cast<i16>(v); }
-
+#include "base/int16.h"
 #include "driver/driver.h"
 #include "preproc/preproc.h"
 #include "lexer/lexer.h"
@@ -19,6 +13,3 @@ inline int D(int v) { return static_cast<i16>(v); }
 #include "decl/decl.h"
 #include "stmt/stmt.h"
 #include "codegen/codegen.h"
-
-// Sets every global of the compiler to its start value, keywords and templates in place.
-void reset_all();

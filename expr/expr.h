@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "base/int16.h"
+
 // ---- nodeheap.cpp ----
 constexpr int HEAPSIZE = 3000;
 extern i16 heap[HEAPSIZE];                 // list cells; cell 0 stays 0

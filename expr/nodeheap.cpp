@@ -1,5 +1,6 @@
 // The node heap: lists of 16-bit cells allocated from both ends.
-#include "driver/tovik.h"
+#include "driver/driver.h"
+#include "expr/expr.h"
 
 i16 heap[HEAPSIZE];
 i16 gfree = 1;

@@ -1,6 +1,9 @@
 // Operand rules: values from lvalues, assignability, indirection, members, and the
 // binary operators with their types, pointer scaling and constant folding.
-#include "driver/tovik.h"
+#include "decl/decl.h"
+#include "driver/driver.h"
+#include "expr/expr.h"
+#include "lexer/lexer.h"
 
 namespace {
 

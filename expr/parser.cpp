@@ -2,7 +2,11 @@
 // node heap and leaving the type of each result in `type`.
 #include <cstring>
 
-#include "driver/tovik.h"
+#include "codegen/codegen.h"
+#include "decl/decl.h"
+#include "driver/driver.h"
+#include "expr/expr.h"
+#include "lexer/lexer.h"
 
 i16 svm;
 i16 exprnest;

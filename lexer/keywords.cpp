@@ -1,5 +1,5 @@
 // Keywords and predefined macros: the entries every compilation starts with.
-#include "driver/tovik.h"
+#include "lexer/lexer.h"
 
 char trans[10];
 

@@ -2,7 +2,11 @@
 #include <cstring>
 #include <string>
 
-#include "driver/tovik.h"
+#include "decl/decl.h"
+#include "driver/driver.h"
+#include "expr/expr.h"
+#include "lexer/lexer.h"
+#include "preproc/preproc.h"
 
 i16 sym, sym1, sym2, sym3;
 i16 symno, symno1, symno2, symno3;

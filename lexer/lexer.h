@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "base/int16.h"
+
 // ---- symtab.cpp ----
 constexpr int NSLOTS = 4232;
 constexpr int GLOBAL_SLOTS = 4000;         // 0..3999 global names

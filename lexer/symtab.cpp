@@ -2,7 +2,10 @@
 #include <cstring>
 #include <new>
 
-#include "driver/tovik.h"
+#include "driver/driver.h"
+#include "expr/expr.h"
+#include "lexer/lexer.h"
+#include "preproc/preproc.h"
 
 Entry *ntable[NSLOTS];
 char name[16];

@@ -2,8 +2,12 @@
 #include <cstring>
 #include <exception>
 
-#include "driver/tovik.h"
+#include "codegen/codegen.h"
+#include "decl/decl.h"
+#include "driver/driver.h"
+#include "lexer/lexer.h"
 #include "preproc/directives.h"
+#include "preproc/preproc.h"
 
 namespace {
 

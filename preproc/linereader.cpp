@@ -2,8 +2,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "driver/tovik.h"
+#include "driver/driver.h"
 #include "preproc/directives.h"
+#include "preproc/preproc.h"
 
 char linebuf[LINEBUF];
 const char *chptr = linebuf;

@@ -4,7 +4,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver/tovik.h"
+#include "decl/decl.h"
+#include "driver/driver.h"
+#include "expr/expr.h"
+#include "lexer/lexer.h"
+#include "preproc/preproc.h"
 
 i16 mflag;
 i16 chsave[MAXMDEPTH];

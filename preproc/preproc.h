@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "base/int16.h"
+
 // ---- linereader.cpp ----
 constexpr int LINEBUF = 260;               // one line, its newline and a zero
 constexpr int MAXLINE = 257;               // characters a line may hold before its newline

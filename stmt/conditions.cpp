@@ -1,7 +1,11 @@
 // Conditions compiled into branches: truth tests, comparisons, && and || chains.
 #include <cstring>
 
-#include "driver/tovik.h"
+#include "codegen/codegen.h"
+#include "driver/driver.h"
+#include "expr/expr.h"
+#include "lexer/lexer.h"
+#include "stmt/stmt.h"
 
 namespace {
 

@@ -2,7 +2,11 @@
 // collects what the jumps to it know of A and B (and whether N and Z reflect D).
 #include <cstdint>
 
-#include "driver/tovik.h"
+#include "codegen/codegen.h"
+#include "decl/decl.h"
+#include "driver/driver.h"
+#include "lexer/lexer.h"
+#include "stmt/stmt.h"
 
 i16 labelno = 1;
 i16 lbase;

@@ -3,7 +3,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "driver/tovik.h"
+#include "codegen/codegen.h"
+#include "decl/decl.h"
+#include "driver/driver.h"
+#include "expr/expr.h"
+#include "lexer/lexer.h"
+#include "preproc/preproc.h"
+#include "stmt/stmt.h"
 
 i16 statemno;
 i16 swit;

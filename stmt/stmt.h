@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "base/int16.h"
+
 // ---- statement.cpp ----
 constexpr int MAXSTMTNEST = 256;           // statements nested in statements
 extern i16 statemno;                       // executive step count
