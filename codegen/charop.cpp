@@ -188,7 +188,7 @@ void truth(int tree) {
 
 }  // namespace
 
-// gexpr201 = 55 char compound assignment | 56 comma | a condition as 0 or 1
+// gexpr201 = N_OPASSC char compound assignment | N_COMMA | a condition as 0 or 1
 i16 gexpr201(int tree, int mode) {
   if (debug == 0) outf(";** Gexpr2 \n");
   switch (car(tree)) {

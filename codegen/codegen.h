@@ -1,4 +1,12 @@
 // Code generator state for the HD6301/3.
+//
+// Trace numbers: most entries take a first argument `trace` (gexpr(5400, ...),
+// regmgr(RM_UKIL, 1900), pushd(3)). It names the call site in the trace comments
+// that -Z (and for the stack and transfer helpers -X) writes, ";* REGMGR mode= UKIL
+// Er:1900 ...", and nothing else: no path reads it to decide what code to write
+// (0 writes no trace comment at all).
+// Keep a number when moving a call, so that traces stay comparable; a new call site
+// takes a number not yet used.
 #pragma once
 #include <cstddef>
 #include <cstdint>

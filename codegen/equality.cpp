@@ -124,7 +124,7 @@ int eq_row(int left, int right, int reg) {
 
 }  // namespace
 
-// gexpr200 = 76 equality compare, else gexpr21
+// gexpr200 = N_BREQ equality compare, else gexpr21
 i16 gexpr200(int tree, int mode) {
   if (debug == 0) outf(";** Gexpr200 \n");
   if (car(tree) != N_BREQ) return gexpr21(tree, mode);

@@ -29,7 +29,7 @@ void step_at(int h, int s, bool restore) {
   }
 }
 
-// Kind 17: x++ or x-- of a word, the old value is the expression's value.
+// N_POSTW: x++ or x-- of a word, the old value is the expression's value.
 void post_word(int lv, int s, int mode) {
   if (car(lv) == N_GADDR) {
     const char *nm = gname(lv);
@@ -91,7 +91,7 @@ void post_word(int lv, int s, int mode) {
   set_flags(xmode(mode) ? 0 : -1);
 }
 
-// Kind 18: ++x or --x of a word, the new value is the expression's value.
+// N_PREW: ++x or --x of a word, the new value is the expression's value.
 void pre_word(int lv, int s, int mode) {
   if (car(lv) != N_GADDR) {
     int d = gexpr(18, lv, R_XDISP);
@@ -132,7 +132,7 @@ void pre_word(int lv, int s, int mode) {
   forget_ab();
 }
 
-// Kinds 19, 20, 22, 23: c++, ++c, c--, --c of a char, by INC or DEC in memory.
+// N_POSTINCC, N_PREINCC, N_POSTDECC, N_PREDECC: c++, ++c, c--, --c of a char, by INC or DEC in memory.
 void char_step(int tree, int mode) {
   int k = car(tree), lv = cadr(tree);
   bool post = k == N_POSTINCC || k == N_POSTDECC;
@@ -197,7 +197,7 @@ int log2_of(int g) {
   return k;
 }
 
-// Kinds 24 and 25: multiply.
+// N_MUL and N_UMUL: multiply.
 i16 multiply(int tree, int mode) {
   int left = cadr(tree), right = caddr(tree);
   int g = cadr(right);
@@ -265,7 +265,7 @@ i16 multiply(int tree, int mode) {
   return 0;
 }
 
-// Kinds 26 and 27: divide, by shifts for the powers of two that have a form.
+// N_DIV and N_UDIV: divide, by shifts for the powers of two that have a form.
 void divide(int tree, int mode) {
   int k = car(tree), left = cadr(tree), right = caddr(tree);
   int n = car(right) == N_CONST ? cadr(right) : 0;
@@ -286,7 +286,7 @@ void divide(int tree, int mode) {
 
 }  // namespace
 
-// gexpr110 = (17..23 | 24..27 by a constant) forms, else gexpr2
+// gexpr110 = (N_POSTW .. N_PREDECC | N_MUL .. N_UDIV by a constant) forms, else gexpr2
 i16 gexpr110(int trace, int tree, int mode) {
   gexpr_trace(trace, tree, mode);
   switch (car(tree)) {

@@ -136,7 +136,9 @@ void two_args(int first, int second) {
   }
 }
 
-// (-8, function, arguments): the last argument first in the list.
+// (N_CALL, function, arguments): the last argument first in the list. A named function
+// is a JSR to its label. A computed address is called as n,X when D and X are free for
+// it; with two register arguments they are not, and the call becomes a jump by RTS.
 i16 call(int tree, int mode) {
   // every argument is a used value, even in a statement that counted no operator
   struct Used {
@@ -165,6 +167,7 @@ i16 call(int tree, int mode) {
         gexpr(6902, arg, R_D);
       } else {
         if (computed) {
+          // D and X carry the two arguments: push the return label, then the address
           label = fwdlabel();
           outf("\tLDD\t#L%u\n", U(label));
           forget_ab();
@@ -194,6 +197,8 @@ i16 call(int tree, int mode) {
     forget_ab();
     flags_nz_d();
   } else {
+    // RTS pulls the address and jumps there; the function's own RTS pulls the label
+    // and comes back here: both pushed words are gone
     outf("\tRTS\n");
     outf("L%u:\n", U(label));
     words_pulled(2);
@@ -277,7 +282,7 @@ void load_word_const(int k) {
   else flags_nz_d_v0();  // CLRB or LDD
 }
 
-// gexpr10 = 1..8 leaves | -8 call, else gexpr101
+// gexpr10 = N_GADDR .. N_FUNC leaves | N_CALL, else gexpr101
 i16 gexpr10(int trace, int tree, int mode) {
   gexpr_trace(trace, tree, mode);
   int k = car(tree);

@@ -256,7 +256,7 @@ bool direct_name(int t) {
   return ntable[gsearch_name(chp[t])]->dfg == DFG_DIRECT;
 }
 
-// gexpr2 = 54 compound assignment | gexpr20 (arithmetic, bitwise, ?:, =) | gexpr201
+// gexpr2 = N_OPASSW compound assignment | gexpr20 (arithmetic, bitwise, ?:, =) | gexpr201
 i16 gexpr2(int tree, int mode) {
   if (debug == 0) outf(";** Gexpr2 \n");
   switch (car(tree)) {

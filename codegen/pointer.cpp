@@ -31,7 +31,7 @@ void load_target(int mode, int n) {
 // The pointer's own low byte for B, the whole word otherwise.
 const char *low_suffix(int mode) { return mode == R_B ? "+1" : ""; }
 
-// Kind 9: the address that p holds.
+// N_IND: the address that p holds.
 i16 lvalue_through(int p, int mode) {
   const char *r = regname(mode);
   int k = car(p);
@@ -125,7 +125,7 @@ void post_step_global(int p, int s, int mode) {
   flags_lost();
 }
 
-// Kind 10: the word at *p.
+// N_INDWORD: the word at *p.
 void word_through(int p, int mode) {
   const char *r = regname(mode);
   int k = car(p);
@@ -278,7 +278,7 @@ void word_through(int p, int mode) {
 
 }  // namespace
 
-// gexpr101 = (9 | 10) pointer access
+// gexpr101 = (N_IND | N_INDWORD) pointer access
 i16 gexpr101(int trace, int tree, int mode) {
   gexpr_trace(trace, tree, mode);
   switch (car(tree)) {

@@ -203,7 +203,7 @@ void char_at_sum(int q, int e) {
   flags_nz_d();
 }
 
-// Kind 11: the char at *p, zero-extended in D (A = 0, B = the char).
+// N_INDCHAR: the char at *p, zero-extended in D (A = 0, B = the char).
 void char_through(int p, int mode) {
   int k = car(p);
   int lv = cadr(p);
@@ -258,7 +258,7 @@ void char_through(int p, int mode) {
 
 }  // namespace
 
-// gexpr11 = (11 | 12 | 13 | 15) unary forms, else gexpr110
+// gexpr11 = (N_INDCHAR | N_ADDR | N_NEG | N_COMPL) unary forms, else gexpr110
 i16 gexpr11(int trace, int tree, int mode) {
   gexpr_trace(trace, tree, mode);
   int t = cadr(tree);
