@@ -90,7 +90,7 @@ void memory(int target, int op, int n, bool used) {
 void stab(int t) { outf("\t%s\t%u,X\n", "STAB", U(t)); }
 
 // *p op= e
-void indirect(int target, int right, int op) {
+void char_opassign_through_pointer(int target, int right, int op) {
   int t = gexpr(5520, target, R_XDISP);
   t = right_to_d(right, t);
   switch (op) {
@@ -125,8 +125,8 @@ void indirect(int target, int right, int op) {
   flags_nz_d();
 }
 
-// (55, target, right, operator)
-i16 opassign(int tree, int mode) {
+// (N_OPASSC, target, right, operator): c op= e for a char target
+i16 char_opassign(int tree, int mode) {
   int target = cadr(tree), right = caddr(tree), op = cadddr(tree);
   stmflg++;
   if (debug == 0) outf(";* CASSOP %d %d\n", D(car(right)), D(op));
@@ -148,7 +148,7 @@ i16 opassign(int tree, int mode) {
       if (n >= 0 && n <= 255) outf("\tSTAB\t%u,X\n", U(n));
       else ixg("\tSTAB\t", n, 0, 1);
     } else {
-      indirect(target, right, op);
+      char_opassign_through_pointer(target, right, op);
     }
     // D holds the 16-bit result; the value is the byte stored, and N and Z no
     // longer follow D once A is cleared
@@ -193,7 +193,7 @@ i16 gexpr201(int tree, int mode) {
   if (debug == 0) outf(";** Gexpr2 \n");
   switch (car(tree)) {
     case N_OPASSC:
-      return opassign(tree, mode);
+      return char_opassign(tree, mode);
     case N_COMMA:
       gexpr(5540, cadr(tree), R_D);
       return gexpr(5541, caddr(tree), mode);

@@ -240,7 +240,7 @@ void genop3(int flag, const char *op, int right, int mode);
 i16 gexpr201(int tree, int mode);
 
 // Operand classes shared by the operator stages.
-bool is_const(int t);                      // kind 7
+bool is_const(int t);                      // an N_CONST node
 bool ptr_in_gword(int t, int kind);        // (kind, (2, name))
 bool ptr_in_lword(int t, int kind);        // (kind, (5, f)) with f + lsize below 256
 void xto(int mode);                        // "\tXGDX\n" and X lost for the X modes

@@ -191,7 +191,7 @@ void known_product(int a, int b, int g) {
   }
 }
 
-int log2_of(int g) {
+int ceil_log2(int g) {
   int k = 0;
   while ((1 << k) < g) k++;
   return k;
@@ -218,7 +218,7 @@ i16 multiply(int tree, int mode) {
   if (g == 2 || g == 4 || g == 8 || g == 16) {
     int r = gexpr(1149, left, R_DDISP);
     int a = aflg, b = bflg;
-    for (int i = log2_of(g); i > 0; i--) outf("\tASLD\n");
+    for (int i = ceil_log2(g); i > 0; i--) outf("\tASLD\n");
     known_product(a, b, g);
     int l = g * r;
     i16 result = 0;
@@ -252,7 +252,7 @@ i16 multiply(int tree, int mode) {
     }
     known_product(0, b, g);
   } else if (g == 32 || g == 64) {
-    for (int i = log2_of(g); i > 0; i--) outf("\tASLD\n");
+    for (int i = ceil_log2(g); i > 0; i--) outf("\tASLD\n");
     known_product(a, b, g);
   } else {
     regmgr(RM_UKIL, 1120);
@@ -270,8 +270,8 @@ void divide(int tree, int mode) {
   int k = car(tree), left = cadr(tree), right = caddr(tree);
   int n = car(right) == N_CONST ? cadr(right) : 0;
   int shifts = 0;
-  if (k == N_DIV && (n == 2 || n == 4 || n == 8)) shifts = log2_of(n);
-  if (k == N_UDIV && (n == 2 || n == 4 || n == 8 || n == 16 || n == 32)) shifts = log2_of(n);
+  if (k == N_DIV && (n == 2 || n == 4 || n == 8)) shifts = ceil_log2(n);
+  if (k == N_UDIV && (n == 2 || n == 4 || n == 8 || n == 16 || n == 32)) shifts = ceil_log2(n);
   if (shifts == 0) {
     binexpr(tree, R_D, op_routine(k));
   } else {

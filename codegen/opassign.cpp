@@ -141,7 +141,7 @@ void xconst(int op, int m, int h, bool used) {
 }
 
 // *p op= e: the right operand in D, then the operation with the target at h,X.
-void indirect(int target, int right, int op) {
+void word_opassign_through_pointer(int target, int right, int op) {
   int h = gexpr(5420, target, R_XDISP);
   if (bitop(op)) h = reach_low_byte(h);
   h = right_to_d(right, h);
@@ -193,12 +193,12 @@ void general(int target, int right, int op) {
     if (n >= 0 && n <= 255) outf("\tSTD\t%u,X\n", U(n));
     else ixg("\tSTD\t", n, 0, 1);
   } else {
-    indirect(target, right, op);
+    word_opassign_through_pointer(target, right, op);
   }
 }
 
-// (54, target, right, operator)
-i16 opassign(int tree, int mode) {
+// (N_OPASSW, target, right, operator): w op= e for a word target
+i16 word_opassign(int tree, int mode) {
   int target = cadr(tree), right = caddr(tree), op = cadddr(tree);
   stmflg++;
   if (debug == 0) outf(";* ASSOP\n");
@@ -265,7 +265,7 @@ i16 gexpr2(int tree, int mode) {
     case N_ASSIGNW: case N_ASSIGNC: case N_BREQ:
       return gexpr20(tree, mode);
     case N_OPASSW:
-      return opassign(tree, mode);
+      return word_opassign(tree, mode);
     default:
       return gexpr201(tree, mode);
   }

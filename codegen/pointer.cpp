@@ -74,7 +74,7 @@ i16 lvalue_through(int p, int mode) {
 
 // p++ of a local pointer at n,X (or, for n above 255, at 0,X once X holds its
 // address): the word at the old p into the register of `mode`, p + s stored back.
-void post_step_local(int n, int s, int mode) {
+void word_post_step_local(int n, int s, int mode) {
   if (n > 255) {
     addxi(n, 0);
     n = 0;
@@ -163,7 +163,7 @@ void word_through(int p, int mode) {
     int f = cadr(q);
     regmgr(RM_UGET, 1071);
     if (debug == 0) outf(";* Lsize %d e2 %d mo %d\n", D(lsize), D(f), D(s));
-    post_step_local(f + lsize, s, mode);
+    word_post_step_local(f + lsize, s, mode);
     regmgr(RM_UKIL, 6967);
     set_flags(xmode(mode) ? 0 : -1);
     return;

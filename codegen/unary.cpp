@@ -21,7 +21,7 @@ void read_char(int n) {
 
 // p++ of a local char pointer: the char at the old p, p + s stored back. X is
 // the frame copy; n is the pointer's offset from it.
-void post_step_local(int n, int s) {
+void char_post_step_local(int n, int s) {
   if (debug == 0) outf(";* Lsize %d e3 %d\n", D(lsize), D(n - lsize));
   regmgr(RM_UKIL, 1103);
   int at = 0;
@@ -239,7 +239,7 @@ void char_through(int p, int mode) {
     regmgr(RM_UKIL, 1101);
   } else if (k == N_POSTW && car(lv) == N_LADDR) {
     regmgr(RM_UGET, 1102);
-    post_step_local(cadr(lv) + lsize, caddr(p));
+    char_post_step_local(cadr(lv) + lsize, caddr(p));
   } else if (k == N_ADD) {
     char_at_sum(cadr(p), caddr(p));
   } else {
