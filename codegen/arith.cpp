@@ -7,14 +7,7 @@ bool sub_flags_older;
 
 namespace {
 
-i16 common_exit(int reg) {
-  setcfg();
-  if (xreg(reg)) {
-    exgdx();
-    regmgr(RM_UKIL, 1041);
-  }
-  return 0;
-}
+i16 common_exit(int reg) { return value_exit(reg, 1041); }
 
 // The pending sum t of an addition whose operands are in D.
 i16 add_tail(int t, int reg) {
@@ -382,81 +375,14 @@ i16 subtraction(int tree, int reg) {
     outf(";* SUB e2 %d %d\n", D(left), D(car(left)));
     outf(";* %d\n", D(car(right)));
   }
-  int rk = car(right);
-  int p = cadr(right);
-  switch (rk) {
-    case N_GWORD:
-      gexpr(1140, left, R_D);
-      outf("\tSUBD\t%s\n", gname(right));
-      forget_ab();
-      flags_nz_d();
-      return common_exit(reg);
-    case N_ADDR:
-      if (car(p) == N_GADDR) {
-        gexpr(1141, left, R_D);
-        outf("\tSUBD\t#%s\n", gname(p));
-        forget_ab();
-        flags_nz_d();
-        return common_exit(reg);
-      }
-      if (debug == 0) outf(";* ADCK %d\n", D(car(p)));
-      break;
-    case N_LWORD:
-      if (!near(right)) break;
-      gexpr(1142, left, R_D);
-      regmgr(RM_UGET, 1143);
-      lsize_trace(cadr(right));
-      frame_op("\tSUBD\t", loff(right), 1, 1);
-      forget_ab();
-      flags_nz_d();
-      return common_exit(reg);
-    case N_GCHAR:
-      gexpr(1144, left, R_D);
-      if (xreg(reg)) {
-        outf("\tSUBB\t%s\n\tSBCA\t#0\n", gname(right));
-        regmgr(RM_UKIL, 1145);
-        outf("\tXGDX\n");
-        forget_ab();
-        setcfg();
-        return 0;
-      }
-      outf("\tSUBB\t%s\n", gname(right));
-      sub_char_tail();
-      setcfg();
-      return 0;
-    case N_LCHAR:
-      if (!near(right)) break;
-      gexpr(1146, left, R_D);
-      regmgr(RM_UGET, 1147);
-      lsize_trace(cadr(right));
-      frame_op("\tSUBB\t", loff(right), 1, 1);
-      sub_char_tail();
-      return common_exit(reg);
-    case N_INDWORD: case N_INDCHAR: {
-      bool word = rk == N_INDWORD;
-      bool g = car(p) == N_GWORD, l = car(p) == N_LWORD && near(p);
-      if (!g && !l) break;
-      gexpr(1148, left, R_D);
-      if (g) {
-        outf("\tLDX\t%s\n", gname(p));
-      } else {
-        regmgr(RM_UGET, 1149);
-        frame_op("\tLDX\t", loff(p), 0, 1);
-      }
-      outf(word ? "\tSUBD\t0,X\n" : "\tSUBB\t0,X\n");
-      regmgr(RM_UKIL, 1150);
-      if (word) forget_ab();
-      else sub_char_tail();
-      flags_nz_d();
-      return common_exit(reg);
-    }
-    case N_CONST:
-      gexpr(1151, left, R_D);
-      sub_const(p);
-      return common_exit(reg);
-    default:
-      break;
+  if (car(right) == N_CONST) {
+    gexpr(1151, left, R_D);
+    sub_const(cadr(right));
+    return common_exit(reg);
   }
+  constexpr SubTraces traces{1140, 1141, 1142, 1143, 1144, 1145, 1146, 1147, 1148, 1149, 1150, 1041};
+  int r = sub_operand(left, right, reg, traces, sub_char_tail);
+  if (r >= 0) return static_cast<i16>(r);
   gexpr(1152, right, R_D);
   pushd(1153);
   regmgr(RM_HOLD, 1154);
@@ -469,6 +395,84 @@ i16 subtraction(int tree, int reg) {
 }
 
 }  // namespace
+
+i16 value_exit(int reg, int trace) {
+  setcfg();
+  if (xreg(reg)) {
+    exgdx();
+    regmgr(RM_UKIL, trace);
+  }
+  return 0;
+}
+
+int sub_operand(int left, int right, int reg, const SubTraces &t, void (*char_tail)()) {
+  int rk = car(right), p = cadr(right);
+  switch (rk) {
+    case N_GWORD:
+      gexpr(t.gword, left, R_D);
+      outf("\tSUBD\t%s\n", gname(right));
+      break;
+    case N_ADDR:
+      if (car(p) != N_GADDR) {
+        if (debug == 0) outf(";* ADCK %d\n", D(car(p)));
+        return -1;
+      }
+      gexpr(t.gaddr, left, R_D);
+      outf("\tSUBD\t#%s\n", gname(p));
+      break;
+    case N_LWORD:
+      if (!near(right)) return -1;
+      gexpr(t.lword, left, R_D);
+      regmgr(RM_UGET, t.lword_uget);
+      lsize_trace(cadr(right));
+      frame_op("\tSUBD\t", loff(right), 1, 1);
+      break;
+    case N_GCHAR:
+      gexpr(t.gchar, left, R_D);
+      if (xreg(reg)) {
+        outf("\tSUBB\t%s\n\tSBCA\t#0\n", gname(right));
+        regmgr(RM_UKIL, t.gchar_ukil);
+        outf("\tXGDX\n");
+        forget_ab();
+        setcfg();
+        return 0;
+      }
+      outf("\tSUBB\t%s\n", gname(right));
+      char_tail();
+      setcfg();
+      return 0;
+    case N_LCHAR:
+      if (!near(right)) return -1;
+      gexpr(t.lchar, left, R_D);
+      regmgr(RM_UGET, t.lchar_uget);
+      lsize_trace(cadr(right));
+      frame_op("\tSUBB\t", loff(right), 1, 1);
+      char_tail();
+      return value_exit(reg, t.exit_ukil);
+    case N_INDWORD: case N_INDCHAR: {
+      bool g = car(p) == N_GWORD, l = car(p) == N_LWORD && near(p);
+      if (!g && !l) return -1;
+      gexpr(t.ind, left, R_D);
+      if (g) {
+        outf("\tLDX\t%s\n", gname(p));
+      } else {
+        regmgr(RM_UGET, t.ind_uget);
+        frame_op("\tLDX\t", loff(p), 0, 1);
+      }
+      outf(rk == N_INDWORD ? "\tSUBD\t0,X\n" : "\tSUBB\t0,X\n");
+      regmgr(RM_UKIL, t.ind_ukil);
+      if (rk == N_INDWORD) forget_ab();
+      else char_tail();
+      flags_nz_d();
+      return value_exit(reg, t.exit_ukil);
+    }
+    default:
+      return -1;
+  }
+  forget_ab();
+  flags_nz_d();
+  return value_exit(reg, t.exit_ukil);
+}
 
 // gexpr20 = (+ | -) forms | (* / % >> <<) through the library, else gexpr200
 i16 gexpr20(int tree, int mode) {

@@ -4,15 +4,7 @@
 
 namespace {
 
-
-i16 eq_exit(int reg) {
-  setcfg();
-  if (xreg(reg)) {
-    exgdx();
-    regmgr(RM_UKIL, 1200);
-  }
-  return 0;
-}
+i16 eq_exit(int reg) { return value_exit(reg, 1200); }
 
 // The high byte of a char comparison joins in unless A is 0 in a lone comparison.
 void char_high() {
@@ -49,77 +41,15 @@ void eq_const(int n) {
 
 // One row for the right operand, the left already chosen; -1 when no row fits.
 int eq_row(int left, int right, int reg) {
-  int rk = car(right), p = cadr(right);
-  switch (rk) {
-    case N_GWORD:
-      gexpr(1201, left, R_D);
-      outf("\tSUBD\t%s\n", gname(right));
-      break;
-    case N_ADDR:
-      if (car(p) != N_GADDR) {
-        if (debug == 0) outf(";* ADCK %d\n", D(car(p)));
-        return -1;
-      }
-      gexpr(1202, left, R_D);
-      outf("\tSUBD\t#%s\n", gname(p));
-      break;
-    case N_LWORD:
-      if (!near(right)) return -1;
-      gexpr(1203, left, R_D);
-      regmgr(RM_UGET, 1204);
-      lsize_trace(cadr(right));
-      frame_op("\tSUBD\t", loff(right), 1, 1);
-      break;
-    case N_GCHAR:
-      gexpr(1205, left, R_D);
-      if (xreg(reg)) {
-        outf("\tSUBB\t%s\n\tSBCA\t#0\n", gname(right));
-        regmgr(RM_UKIL, 1206);
-        outf("\tXGDX\n");
-        forget_ab();
-        setcfg();
-        return 0;
-      }
-      outf("\tSUBB\t%s\n", gname(right));
-      char_high();
-      setcfg();
-      return 0;
-    case N_LCHAR:
-      if (!near(right)) return -1;
-      gexpr(1207, left, R_D);
-      regmgr(RM_UGET, 1208);
-      lsize_trace(cadr(right));
-      frame_op("\tSUBB\t", loff(right), 1, 1);
-      char_high();
-      return eq_exit(reg);
-    case N_INDCHAR: case N_INDWORD: {
-      bool g = car(p) == N_GWORD, l = car(p) == N_LWORD && near(p);
-      if (!g && !l) return -1;
-      gexpr(1209, left, R_D);
-      if (l) {
-        regmgr(RM_UGET, 1210);
-        frame_op("\tLDX\t", loff(p), 0, 1);
-      } else {
-        outf("\tLDX\t%s\n", gname(p));
-      }
-      outf(rk == N_INDWORD ? "\tSUBD\t0,X\n" : "\tSUBB\t0,X\n");
-      regmgr(RM_UKIL, 1211);
-      if (rk == N_INDCHAR) char_high();
-      else forget_ab();
-      flags_nz_d();
-      return eq_exit(reg);
-    }
-    case N_CONST:
-      if (p == 0 && car(left) == N_AND && gexpr4(cadr(left), caddr(left)) == 0) return 1;
-      gexpr(1212, left, R_D);
-      eq_const(p);
-      return eq_exit(reg);
-    default:
-      return -1;
+  if (car(right) == N_CONST) {
+    int p = cadr(right);
+    if (p == 0 && car(left) == N_AND && gexpr4(cadr(left), caddr(left)) == 0) return 1;
+    gexpr(1212, left, R_D);
+    eq_const(p);
+    return eq_exit(reg);
   }
-  forget_ab();
-  flags_nz_d();
-  return eq_exit(reg);
+  constexpr SubTraces traces{1201, 1202, 1203, 1204, 1205, 1206, 1207, 1208, 1209, 1210, 1211, 1200};
+  return sub_operand(left, right, reg, traces, char_high);
 }
 
 }  // namespace

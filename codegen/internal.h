@@ -37,3 +37,17 @@ constexpr ImmForms imm_forms(int op) {
   if (op == N_XOR) return {O_EIMX, O_EIM, O_EIM1};
   return {O_OIMX, O_OIM, O_OIM1};
 }
+
+// ---- arith.cpp: subtraction by the class of the right operand ----
+// The trace numbers of one caller of `sub_operand`, by row.
+struct SubTraces {
+  int gword, gaddr, lword, lword_uget, gchar, gchar_ukil, lchar, lchar_uget, ind, ind_uget, ind_ukil;
+  int exit_ukil;                           // the XGDX of a result wanted in X
+};
+// left - right with right a word or char global, the address of a global, a local
+// within reach, or a word or char through a global or near local pointer: the left
+// operand into D, then the one instruction that takes the right one; `char_tail`
+// finishes a char. -1 when no row fits (the caller computes right first).
+int sub_operand(int left, int right, int reg, const SubTraces &t, void (*char_tail)());
+// The end of a value in D: the switch's case tests told, and D into X when wanted.
+i16 value_exit(int reg, int trace);
