@@ -383,14 +383,7 @@ i16 subtraction(int tree, int reg) {
   constexpr SubTraces traces{1140, 1141, 1142, 1143, 1144, 1145, 1146, 1147, 1148, 1149, 1150, 1041};
   int r = sub_operand(left, right, reg, traces, sub_char_tail);
   if (r >= 0) return static_cast<i16>(r);
-  gexpr(1152, right, R_D);
-  pushd(1153);
-  regmgr(RM_HOLD, 1154);
-  gexpr(1155, left, R_D);
-  regmgr(RM_HREL, 1156);
-  forget_ab();
-  subds(1157);
-  flags_nz_d();
+  sub_by_stack(left, right, {1152, 1153, 1154, 1155, 1156, 1157});
   return common_exit(reg);
 }
 
@@ -472,6 +465,17 @@ int sub_operand(int left, int right, int reg, const SubTraces &t, void (*char_ta
   forget_ab();
   flags_nz_d();
   return value_exit(reg, t.exit_ukil);
+}
+
+void sub_by_stack(int left, int right, const StackTraces &t) {
+  gexpr(t.right, right, R_D);
+  pushd(t.push);
+  regmgr(RM_HOLD, t.hold);
+  gexpr(t.left, left, R_D);
+  regmgr(RM_HREL, t.release);
+  forget_ab();
+  subds(t.sub);
+  flags_nz_d();
 }
 
 // gexpr20 = (+ | -) forms | (* / % >> <<) through the library, else gexpr200

@@ -66,13 +66,6 @@ i16 gexpr200(int tree, int mode) {
   int r = eq_row(left, right, mode);
   if (r < 0) r = eq_row(right, left, mode);
   if (r >= 0) return static_cast<i16>(r);
-  gexpr(1213, right, R_D);
-  pushd(1214);
-  regmgr(RM_HOLD, 1215);
-  gexpr(1216, left, R_D);
-  regmgr(RM_HREL, 1217);
-  forget_ab();
-  subds(1218);
-  flags_nz_d();
+  sub_by_stack(left, right, {1213, 1214, 1215, 1216, 1217, 1218});
   return eq_exit(mode);
 }

@@ -49,5 +49,12 @@ struct SubTraces {
 // operand into D, then the one instruction that takes the right one; `char_tail`
 // finishes a char. -1 when no row fits (the caller computes right first).
 int sub_operand(int left, int right, int reg, const SubTraces &t, void (*char_tail)());
+// The trace numbers of `sub_by_stack`.
+struct StackTraces {
+  int right, push, hold, left, release, sub;
+};
+// D = left - right for any operands: right computed and pushed, then left, then the
+// pushed word subtracted.
+void sub_by_stack(int left, int right, const StackTraces &t);
 // The end of a value in D: the switch's case tests told, and D into X when wanted.
 i16 value_exit(int reg, int trace);
