@@ -1,6 +1,7 @@
 // Addition, subtraction and the arithmetic operator stage. A constant part of an
 // address may be handed back to the caller as a displacement instead of being added.
 #include "codegen/internal.h"
+#include "driver/driver.h"
 #include "stmt/stmt.h"
 
 bool sub_flags_older;

@@ -1,6 +1,7 @@
 // Bitwise operators, the conditional expression and assignment to int and char
 // targets, with the target's constant displacement kept aside for the store.
 #include "codegen/internal.h"
+#include "driver/driver.h"
 #include "stmt/stmt.h"
 
 i16 voidtree;

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "codegen/codegen.h"
-#include "driver/driver.h"
+#include "output/output.h"
 
 bool beliefs_on;
 

@@ -1,5 +1,6 @@
 // Char compound assignment, the comma operator and conditions as values.
 #include "codegen/internal.h"
+#include "driver/driver.h"
 #include "stmt/stmt.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "codegen/internal.h"
+#include "driver/driver.h"
 
 // gexpr = HOLD gexpr9 HREL
 i16 gexpr(int trace, int tree, int mode) {

@@ -1,5 +1,6 @@
 // Equality comparison by subtraction: only Z has to say whether the operands are equal.
 #include "codegen/internal.h"
+#include "driver/driver.h"
 #include "stmt/stmt.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include "codegen/codegen.h"
 #include "driver/driver.h"
 #include "expr/expr.h"
+#include "output/output.h"
 #include "preproc/preproc.h"
 
 i16 opext[NOPEXT];

@@ -1,5 +1,6 @@
 // Increments, decrements and multiply or divide by constants.
 #include "codegen/internal.h"
+#include "driver/driver.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Small helpers the stages of the code generator share (codegen/*.cpp only).
 #pragma once
 #include "codegen/codegen.h"
-#include "driver/driver.h"
 #include "expr/expr.h"
 #include "lexer/lexer.h"
+#include "output/output.h"
 
 // The name of the global of node `tree`.
 inline const char *gname(int tree) { return chp_text(cadr(tree)); }

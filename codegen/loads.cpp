@@ -1,6 +1,7 @@
 // Operand loads and function calls: the leaves of every expression tree.
 #include "codegen/internal.h"
 #include "decl/decl.h"
+#include "driver/driver.h"
 #include "stmt/stmt.h"
 
 namespace {

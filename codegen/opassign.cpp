@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "codegen/internal.h"
+#include "driver/driver.h"
 #include "stmt/stmt.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // Access through pointers: lvalues and words reached through a pointer value.
 #include "codegen/internal.h"
+#include "driver/driver.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "codegen/codegen.h"
 #include "decl/decl.h"
 #include "driver/driver.h"
+#include "output/output.h"
 #include "stmt/stmt.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "codegen/internal.h"
+#include "driver/driver.h"
 #include "stmt/stmt.h"
 
 namespace {

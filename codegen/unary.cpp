@@ -1,5 +1,6 @@
 // Char through a pointer, address-of, negation and complement.
 #include "codegen/internal.h"
+#include "driver/driver.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "driver/driver.h"
 #include "expr/expr.h"
 #include "lexer/lexer.h"
+#include "output/output.h"
 
 i16 vptr = -1;
 

@@ -2,6 +2,7 @@
 #include "decl/decl.h"
 #include "driver/driver.h"
 #include "expr/expr.h"
+#include "output/output.h"
 
 i16 type;
 

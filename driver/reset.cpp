@@ -8,6 +8,7 @@
 #include "driver/driver.h"
 #include "expr/expr.h"
 #include "lexer/lexer.h"
+#include "output/output.h"
 #include "preproc/directives.h"
 #include "preproc/preproc.h"
 #include "stmt/stmt.h"

@@ -7,6 +7,7 @@
 
 #include "base/int16.h"
 #include "driver/driver.h"
+#include "output/output.h"
 #include "preproc/preproc.h"
 #include "lexer/lexer.h"
 #include "expr/expr.h"

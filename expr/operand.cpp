@@ -4,6 +4,7 @@
 #include "driver/driver.h"
 #include "expr/expr.h"
 #include "lexer/lexer.h"
+#include "output/output.h"
 
 namespace {
 

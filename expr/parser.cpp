@@ -7,6 +7,7 @@
 #include "driver/driver.h"
 #include "expr/expr.h"
 #include "lexer/lexer.h"
+#include "output/output.h"
 
 i16 svm;
 i16 exprnest;

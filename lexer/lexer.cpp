@@ -6,6 +6,7 @@
 #include "driver/driver.h"
 #include "expr/expr.h"
 #include "lexer/lexer.h"
+#include "output/output.h"
 #include "preproc/preproc.h"
 
 i16 sym, sym1, sym2, sym3;

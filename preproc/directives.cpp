@@ -6,6 +6,7 @@
 #include "decl/decl.h"
 #include "driver/driver.h"
 #include "lexer/lexer.h"
+#include "output/output.h"
 #include "preproc/directives.h"
 #include "preproc/preproc.h"
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "driver/driver.h"
+#include "output/output.h"
 #include "preproc/directives.h"
 #include "preproc/preproc.h"
 

@@ -173,7 +173,7 @@ struct Program {
 };
 
 const std::vector<Program> kPrograms = {
-    {"tovik", {"driver", "preproc", "lexer", "decl", "expr", "stmt", "codegen"}},
+    {"tovik", {"driver", "output", "preproc", "lexer", "decl", "expr", "stmt", "codegen"}},
     {"zarvo", {"optimizer"}},
 };
 

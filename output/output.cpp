@@ -7,6 +7,7 @@
 
 #include "codegen/codegen.h"
 #include "driver/driver.h"
+#include "output/output.h"
 
 i16 PProg;
 i16 DData;
