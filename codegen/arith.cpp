@@ -295,6 +295,7 @@ i16 addition(int tree, int reg) {
 // a comparison.
 int subtree, subleft;
 bool subeight;  // this subtraction took a byte form
+bool subomit;   // this subtraction of 0 wrote nothing
 bool eight_bit() {
   return aflg == 0 && (subtree == flagsub || (stmflg <= 1 && charchk(subleft) == 0));
 }
@@ -327,14 +328,14 @@ void sub_const(int n) {
       }
       flags_nz_d();
     } else {
-      sub_flags_older = true;
+      subomit = true;
     }
     if (bflg >= 0) set_b((bflg - n) & 255);
     subeight = true;
     return;
   }
   if (n == 0 && zflg == F_NZ_D && !entry) {
-    sub_flags_older = true;
+    subomit = true;
     return;
   }
   if (n != 0) {
@@ -348,7 +349,7 @@ void sub_const(int n) {
     cfg[casptr] = 0;
     flags_nz_d();
   } else {
-    sub_flags_older = true;
+    subomit = true;
   }
   abupd(n, N_SUB);
 }
@@ -359,17 +360,19 @@ i16 subtraction(int tree, int reg) {
   sbf = 0;
   struct Current {  // the operands evaluated below may hold subtractions of their own
     int tree, left;
-    bool eight;
-    Current(int t, int l) : tree(subtree), left(subleft), eight(subeight) {
+    bool eight, omit;
+    Current(int t, int l) : tree(subtree), left(subleft), eight(subeight), omit(subomit) {
       subtree = t;
       subleft = l;
-      subeight = false;
+      subeight = subomit = false;
     }
     ~Current() {
       sbf = subeight;  // what the caller learns is about this subtraction only
+      if (subtree == flagsub) sub_flags_older = subomit;  // the comparison's own
       subtree = tree;
       subleft = left;
       subeight = eight;
+      subomit = omit;
     }
   } current(tree, left);
   if (debug == 0) {

@@ -1384,8 +1384,11 @@ EP Gen::side_effect(int depth, Cons &c, Acc &a) {
     e->kids = {lv};
   } else {
     Cons cv = c.after(t);
-    // the value may read the target (the store comes last) but not write it
-    for (int k : t.w) cv.no_read.erase(k);
+    // the value may read the target (the store comes last) but not write it; when the
+    // target's own subscripts store something, the value reads none of it (the order of
+    // the two is not the dialect's to fix)
+    if (t.w.size() <= 1)
+      for (int k : t.w) cv.no_read.erase(k);
     Acc v;
     EP val = expr(depth, cv, v);
     t.add(v);

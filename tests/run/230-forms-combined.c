@@ -31,6 +31,12 @@ ud(a1, q1) int a1; int *q1; { int t1; t1 = ((q1[0] ? dva : dvu) >= 0) ? a1 : 5; 
 /* a signed division by 8 ends with RORB, whose flags tell of B alone: D = $0100 is true */
 dz(v) int v; { if ((v + 2) / 8) return 7; return 1; }
 
+/* the comparison's own subtraction writes its code: the "- 0" of the comparison nested
+   in its left operand says nothing of it (1 < 253, unsigned) */
+struct st { unsigned sa; int sb; unsigned sc; };
+cn(k) int k; { int k0; struct st ls; k0 = k; ls.sb = 32767; ls.sc = 253;
+  if ((ls.sb || (0 < k0)) < ls.sc) return 7; return 1; }
+
 /* !7 is known; the store of t1 must not go through X = p */
 kn() { int t1, v; int *p; v = 5; p = &v; t1 = 9; t1 = (*p = 3, !7); return t1 + v; }
 
@@ -60,5 +66,6 @@ main() {
   if (ga[gi - 2] != 11) return 15;
   if (dz(2046) != 7) return 16;
   if (dz(-2) != 1) return 17;
+  if (cn(1) != 7) return 18;
   return 0;
 }
