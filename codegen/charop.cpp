@@ -145,9 +145,7 @@ i16 char_opassign(int tree, int mode) {
       if (debug == 0) outf(";*check-1 %d\n", D(car(right)));
       gexpr2(list3(op, list2(N_LCHAR, cadr(target)), right), R_D);
       regmgr(RM_UGET, 5530);
-      int n = cadr(target) + lsize;
-      if (n >= 0 && n <= 255) outf("\tSTAB\t%u,X\n", U(n));
-      else ixg("\tSTAB\t", n, 0, 1);
+      frame_op("\tSTAB\t", loff(target), 0, 1);
     } else {
       char_opassign_through_pointer(target, right, op);
     }

@@ -190,9 +190,7 @@ void general(int target, int right, int op) {
   } else if (k == N_LADDR) {
     gexpr2(list3(op, list2(N_LWORD, cadr(target)), right), R_D);
     regmgr(RM_UGET, 5430);
-    int n = cadr(target) + lsize;
-    if (n >= 0 && n <= 255) outf("\tSTD\t%u,X\n", U(n));
-    else ixg("\tSTD\t", n, 0, 1);
+    frame_op("\tSTD\t", loff(target), 0, 1);
   } else {
     word_opassign_through_pointer(target, right, op);
   }
