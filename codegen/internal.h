@@ -17,6 +17,17 @@ inline bool xreg(int reg) { return reg == R_X || reg == R_XDISP; }
 // The bias of the frame copy once a UGET has been written.
 inline int uget_bias() { return xlife == 1 ? lsave + 2 * pxsh : lsize; }
 
+// X = the word of the local at f, X the frame copy (beyond n,X reach by addxi, which
+// keeps D when keepd).
+inline void ldx_local(int f, int keepd) {
+  if (f + lsize < 256) {
+    outf("\tLDX\t%u,X\n", U(f + lsize));
+  } else {
+    addxi(f + lsize, keepd);
+    outf("\tLDX\t0,X\n");
+  }
+}
+
 // The exponent of a power of two (floor of log2 for other n > 0; 0 for n <= 1).
 inline int log2of(int n) {
   int k = 0;

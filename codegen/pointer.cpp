@@ -143,12 +143,7 @@ void word_through(int p, int mode) {
     regmgr(RM_UGET, 1049);
     if (debug == 0) outf(";* READ INDIRECT RLVAR \n");
     lsize_trace(f);
-    if (f + lsize < 256) {
-      outf("\tLDX\t%u,X\n", U(f + lsize));
-    } else {
-      addxi(f + lsize, 1);
-      outf("\tLDX\t0,X\n");
-    }
+    ldx_local(f, 1);
     regmgr(RM_UKIL, 1050);
     load_target(mode, 0);
     load_state(mode);

@@ -221,12 +221,7 @@ void char_through(int p, int mode) {
     int f = cadr(p);
     regmgr(RM_UGET, 1079);
     lsize_trace(f);
-    if (f + lsize < 256) {
-      outf("\tLDX\t%u,X\n", U(f + lsize));
-    } else {
-      addxi(f + lsize, 0);
-      outf("\tLDX\t0,X\n");
-    }
+    ldx_local(f, 0);
     aset(0);
     outf("\tLDAB\t0,X\n");
     flags_kept(z);
