@@ -115,7 +115,9 @@ Writes writes_of(const std::string &m) {
 
 }  // namespace
 
-unsigned reg_writes(const char *m, size_t n) {
+namespace {
+
+unsigned reg_writes_of(const char *m, size_t n) {
   std::string mn(m, n);
   static const char *const calls[] = {"JSR", "BSR", "SWI", "WAI", nullptr};
   if (mn.empty() || among(mn, calls) || among(mn, directives)) return 0;
@@ -128,6 +130,29 @@ unsigned reg_writes(const char *m, size_t n) {
   // flags set from D or B stay with a claim about the value; from A, X or memory, not
   if (w.flags) r |= flag_register(mn) ? RW_FV : RW_F;
   return r;
+}
+
+}  // namespace
+
+// The writer asks this of every instruction it writes: each mnemonic is worked out once.
+unsigned reg_writes(const char *m, size_t n) {
+  if (n == 0 || n > 7) return n == 0 ? 0 : reg_writes_of(m, n);
+  uint64_t key = n;
+  for (size_t i = 0; i < n; i++) key = key << 8 | static_cast<unsigned char>(m[i]);
+  struct Slot {
+    uint64_t key;
+    unsigned value;
+  };
+  static Slot slots[512];
+  size_t i = static_cast<size_t>((key * 0x9E3779B97F4A7C15ULL) >> 55);
+  for (size_t probe = 0; probe < 512; probe++, i = (i + 1) & 511) {
+    if (slots[i].key == key) return slots[i].value;
+    if (slots[i].key == 0) {
+      slots[i] = {key, reg_writes_of(m, n)};
+      return slots[i].value;
+    }
+  }
+  return reg_writes_of(m, n);
 }
 
 namespace {

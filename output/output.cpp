@@ -269,6 +269,7 @@ void static_regs(const char *fmt, Form &f) {
     if (*p != '\t') continue;
     const char *q = p + 1;
     while (*q && *q != '\t' && *q != '\n' && *q != ' ') q++;
+    if (!strncmp(p, "\tB%s\t", 5)) continue;  // a conditional branch changes no register
     if (memchr(p + 1, '%', static_cast<size_t>(q - p - 1))) return;
     unsigned w = reg_writes(p + 1, static_cast<size_t>(q - p - 1));
     if (!w) continue;
