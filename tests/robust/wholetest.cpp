@@ -4,7 +4,8 @@
 //       COUNT programs from seed FIRST (1); the environment variable WHOLETEST_COUNT,
 //       when set, replaces COUNT. DIR receives each failing program (and with --reduce
 //       its reduced form); --check runs tovcc with its checking mode as well
-//   wholetest --seed N      prints program N
+//   wholetest --seed N      prints program N (WHOLEGEN_DEBUG=1: and why checks were drawn again)
+// WHOLETEST_TOVCC names another build's tovcc, to see what an older compiler did.
 // A run that stops at one of the compiler's documented limits, or (without zarvo) at a
 // branch that does not reach, is counted as skipped, not as a fault.
 #include <atomic>
