@@ -275,37 +275,55 @@ void addxi(int n, int keepd) {
   flags_lost();  // INX, ABX and the pulls leave N and Z telling nothing of D
 }
 
+namespace {
+
+// The long indexed form: X = X + n so that 0,X is the operand, with X (on the stack)
+// and D kept when asked. long_index_end gives X its copy back.
+struct LongIndex {
+  i16 was, a, b, z;
+  int keepx;
+};
+
+LongIndex long_index(int n, int keepx, int keepd) {
+  LongIndex s{xlife, aflg, bflg, zflg, keepx};
+  if (keepx) pushx(0);
+  if (keepd) pushd(18);
+  outf("\tLDD\t#%u\n", U(n));
+  set_ab((n >> 8) & 255, n & 255);
+  addxd();
+  flags_lost();  // the addition's flags
+  regmgr(RM_UKIL, 1364);
+  if (keepd) {
+    puld();
+    set_ab(s.a, s.b);
+  }
+  return s;
+}
+
+void long_index_end(const LongIndex &s) {
+  if (!s.keepx) return;
+  // X gets its copy back at once: left on the stack it would sit among pushed operands
+  pulx(0);
+  x_restore(s.was);
+}
+
+}  // namespace
+
 void ixg(const char *prefix, int n, int keepx, int keepd) {
   if (debug != 1) outf(";* index \n");
   n = static_cast<u16>(n);
   if (n <= 255) {
     outf("%s%u,X\n", prefix, U(n));
   } else {
-    i16 was = xlife, a = aflg, b = bflg, z = zflg;
-    if (keepx) pushx(0);
-    if (keepd) pushd(18);
-    outf("\tLDD\t#%u\n", U(n));
-    set_a((n >> 8) & 255);
-    set_b(n & 255);
-    addxd();
-    flags_lost();  // the addition's flags
-    regmgr(RM_UKIL, 1364);
-    if (keepd) {
-      puld();
-      set_ab(a, b);
-    }
+    LongIndex s = long_index(n, keepx, keepd);
     outf("%s0,X\n", prefix);
     // a store sets N and Z from the register it stores, as they were said to be
-    if (cmatch(prefix, "\tSTD\t") == 0) flags_kept(z);
+    if (cmatch(prefix, "\tSTD\t") == 0) flags_kept(s.z);
     // the load of the prefix replaces the offset left in D
     if (!keepd && cmatch(prefix, "\tLDD\t") == 0) forget_ab();
     else if (!keepd && strstr(prefix, "LDAB")) forget_b();
     if (!keepd && strstr(prefix, "CLRA")) set_a(0);
-    if (keepx) {
-      // X gets its copy back at once: left on the stack it would sit among pushed operands
-      pulx(0);
-      x_restore(was);
-    }
+    long_index_end(s);
   }
   if (cmatch(prefix, "\tLDX\t") == 0) regmgr(RM_UKIL, 1365);
 }
@@ -321,20 +339,10 @@ void frame_pair(const char *op, int n) {
     outf("\t%sB\t%u,X\n", op, U(n + 1));
     return;
   }
-  i16 was = xlife, a = aflg, b = bflg;
-  pushx(0);
-  pushd(18);
-  outf("\tLDD\t#%u\n", U(n));
-  set_ab((n >> 8) & 255, n & 255);
-  addxd();
-  flags_lost();
-  regmgr(RM_UKIL, 1364);
-  puld();
-  set_ab(a, b);
+  LongIndex s = long_index(n, 1, 1);
   outf("\t%sA\t0,X\n", op);
   outf("\t%sB\t1,X\n", op);
-  pulx(0);
-  x_restore(was);
+  long_index_end(s);
 }
 
 void setdfg() {
