@@ -33,8 +33,9 @@ bool base_due;                             // the next belief records the frame 
 bool no_x;                                 // X beliefs off until the function ends
 int last_code;                             // the kind of the last code line written
 Snap snap;                                 // the state right after the last code line
-char flagreg, snapreg;                     // the register whose value the last flag writer
-                                           // computed ('D', 'B', or 0), now and at `snap`
+char flagreg, snapreg;                     // of what the flags tell, now and at `snap`: 'D' or
+                                           // 'B' (the register the last flag writer computed),
+                                           // 'Z' (a call: Z of D), 'J' (a label), 0 (nothing)
 
 Snap now() {
   Snap s;
