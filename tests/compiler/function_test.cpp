@@ -2,67 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 
+#include "codecheck.h"
 #include "declrun.h"
-
-namespace {
-
-std::vector<std::string> lines_of(const std::string &text) {
-  std::vector<std::string> v;
-  std::istringstream in(text);
-  for (std::string l; std::getline(in, l);) v.push_back(l);
-  return v;
-}
-
-// The code lines of function f, from its label up to its closing comments.
-std::vector<std::string> code(const std::string &src, const std::string &f) {
-  std::vector<std::string> v;
-  bool in = false;
-  for (const std::string &l : lines_of(src)) {
-    if (l == "_" + f + ":") in = true;
-    if (!in) continue;
-    if (l.rfind(";* Function <", 0) == 0) break;
-    if (!l.empty() && l[0] == ';') continue;
-    v.push_back(l);
-  }
-  return v;
-}
-
-std::vector<std::string> code_of(const std::string &c, const std::string &f,
-                                 std::vector<std::string> options = {}) {
-  return code(compile(c, options).src, f);
-}
-
-// The expected lines appear in this order, each one after the one before.
-::testing::AssertionResult in_order(const std::vector<std::string> &have,
-                                    const std::vector<std::string> &want) {
-  size_t at = 0;
-  for (const std::string &w : want) {
-    while (at < have.size() && have[at] != w) at++;
-    if (at == have.size()) {
-      std::string all;
-      for (const std::string &h : have) all += h + "\n";
-      return ::testing::AssertionFailure() << "missing \"" << w << "\" in order in:\n" << all;
-    }
-    at++;
-  }
-  return ::testing::AssertionSuccess();
-}
-
-size_t count(const std::vector<std::string> &have, const std::string &line) {
-  size_t n = 0;
-  for (const std::string &h : have) n += h == line;
-  return n;
-}
-
-using Lines = std::vector<std::string>;
-
-}  // namespace
 
 TEST(Function, EmptyFunctionSetsTheFlagsAndReturns) {
   Compiled c = compile("f() { }\n");
-  EXPECT_EQ(code(c.src, "f"),
+  EXPECT_EQ(function_lines(c.src, "f"),
             (Lines{"_f:", "\tPSHX", "L1:", "\tEXTERN\t__SET__", "", "\tSTD\t__SET__", "\tPULX",
                    "\tRTS"}));
   EXPECT_NE(c.src.find("\tGLOBAL\t_f\n_f:\n"), std::string::npos);
@@ -75,7 +21,7 @@ TEST(Function, EmptyFunctionSetsTheFlagsAndReturns) {
 // nothing of D, so the function sets them before it returns.
 TEST(Function, LoopEndingInAJumpStoresTheFlags) {
   Compiled c = compile("int i;\nf() { while (i) i--; }\n");
-  EXPECT_EQ(code(c.src, "f"),
+  EXPECT_EQ(function_lines(c.src, "f"),
             (Lines{"_f:", "\tPSHX", "L3:", "\tLDD\ti", "\tBEQ\tL2", "\tLDX\ti", "\tDEX",
                    "\tSTX\ti", "\tJMP\tL3", "L2:", "L1:", "\tEXTERN\t__SET__", "",
                    "\tSTD\t__SET__", "\tPULX", "\tRTS"}));
@@ -83,8 +29,8 @@ TEST(Function, LoopEndingInAJumpStoresTheFlags) {
 
 TEST(Function, ParameterReturnedForSpeedAndForSize) {
   const char *src = "g(a) int a; { return a; }\n";
-  Lines speed = code_of(src, "g");
-  Lines size = code_of(src, "g", {"-O"});
+  Lines speed = compiled_function(src, "g");
+  Lines size = compiled_function(src, "g", {"-O"});
   Lines head = {"_g:", "\tPSHX", "\tPSHB", "\tPSHA", "\tTSX", "\tLDD\t0,X"};
   EXPECT_TRUE(in_order(speed, head));
   EXPECT_TRUE(in_order(size, head));
@@ -96,12 +42,12 @@ TEST(Function, ParameterReturnedForSpeedAndForSize) {
 
 TEST(Function, InterruptFunctionAndTheOneAfterIt) {
   Compiled c = compile("interrupt h() { }\nj() { }\n");
-  Lines h = code(c.src, "h");
+  Lines h = function_lines(c.src, "h");
   EXPECT_EQ(count(h, "\tPSHX"), 0u);
   EXPECT_EQ(h.back(), "\tRTI");
   EXPECT_NE(c.src.find(";* Function <h>\n;* Executive step count 0\n;* Used stack size ===7 Byte==="),
             std::string::npos);
-  Lines j = code(c.src, "j");
+  Lines j = function_lines(c.src, "j");
   EXPECT_EQ(j[1], "\tPSHX");
   EXPECT_EQ(j.back(), "\tRTS");
 }
@@ -128,7 +74,7 @@ TEST(Function, FramesOfLocals) {
       {"m() { int a; }", {"-O"}, {"_m:", "\tPSHX", "\tDES", "\tDES"}, {"\tPULX", "\tPULX", "\tRTS"}},
   };
   for (const Case &c : cases) {
-    Lines have = code_of(c.src, "m", c.options);
+    Lines have = compiled_function(c.src, "m", c.options);
     ASSERT_GE(have.size(), c.prologue.size() + c.epilogue.size()) << c.src;
     Lines first(have.begin(), have.begin() + c.prologue.size());
     EXPECT_EQ(first, c.prologue) << c.src;
@@ -146,7 +92,7 @@ TEST(Function, ParameterOffsets) {
       {"k(a, b, c) int a, b, c; { int y, z; return a; }", "\tLDD\t6,X"},
       {"k(a, b, c) int a, b, c; { char y[3]; return c; }", "\tLDD\t11,X"},
   };
-  for (const Case &c : cases) EXPECT_TRUE(in_order(code_of(c.src, "k"), {c.load})) << c.src;
+  for (const Case &c : cases) EXPECT_TRUE(in_order(compiled_function(c.src, "k"), {c.load})) << c.src;
 }
 
 TEST(Function, LocalValueMap) {
@@ -217,9 +163,9 @@ TEST(Function, FortyEightIfsFillTheLabelNumbers) {
 TEST(Function, AnErrorCostsOneMessageAndTheNextFunctionCompiles) {
   Compiled c = compile("int x;\nf() { while (x) { x = ; x = 1; }\n  x = 2; }\ng() { x = 3; }\n");
   EXPECT_EQ(c.run.out, error_line(" 10Expression error ", 2));
-  Lines g = code(c.src, "g");
+  Lines g = function_lines(c.src, "g");
   EXPECT_TRUE(in_order(g, {"_g:", "\tLDD\t#3", "\tSTD\tx", "\tRTS"}));
-  Lines f = code(c.src, "f");
+  Lines f = function_lines(c.src, "f");
   // D is 0 where only the loop's BEQ arrives: the constant 2 needs only B
   EXPECT_TRUE(in_order(f, {"\tBEQ\tL2", "\tJMP\tL3", "L2:", "\tLDAB\t#2", "\tSTD\tx", "\tRTS"}));
 }
@@ -240,8 +186,8 @@ TEST(Statement, Loops) {
       {"int x; f() { in: x = 1; goto in; }", {"L2:", "\tSTD\tx", "\tJMP\tL2"}},
       {"f() { stack(0x7f); wait(); enable(); disable(); }", {"\tLDS\t#127", "\tWAI", "\tCLI", "\tSEI"}},
   };
-  for (const Case &c : cases) EXPECT_TRUE(in_order(code_of(c.src, "f"), c.want)) << c.src;
-  Lines forever = code_of("int x; f() { for (;;) { x = 1; } }", "f");
+  for (const Case &c : cases) EXPECT_TRUE(in_order(compiled_function(c.src, "f"), c.want)) << c.src;
+  Lines forever = compiled_function("int x; f() { for (;;) { x = 1; } }", "f");
   EXPECT_EQ(count(forever, "\tBEQ\tL2") + count(forever, "\tBNE\tL2"), 0u);
 }
 
@@ -259,7 +205,7 @@ TEST(Statement, Switch) {
       {"int v, x; f() { switch (v) { case 1: x = 1; break; default: x = 2; } }",
        {"\tSUBD\t#1", "\tBNE\tL4", "\tJMP\tL2", "L4:", "L5:", "L2:"}},
   };
-  for (const Case &c : cases) EXPECT_TRUE(in_order(code_of(c.src, "f"), c.want)) << c.src;
+  for (const Case &c : cases) EXPECT_TRUE(in_order(compiled_function(c.src, "f"), c.want)) << c.src;
 }
 
 TEST(Condition, Comparisons) {
@@ -281,9 +227,9 @@ TEST(Condition, Comparisons) {
       {"extern char low(); int q; f() { if (low() >= 0) q = 1; }", {"\tJSR\t_low", "\tBCS\tL2"}},
       {"char c; int q; f() { if (c < 128) q = 1; }", {"\tSUBB\t#128", "\tBCC\tL2"}},
   };
-  for (const Case &c : cases) EXPECT_TRUE(in_order(code_of(c.src, "f"), c.want)) << c.src;
+  for (const Case &c : cases) EXPECT_TRUE(in_order(compiled_function(c.src, "f"), c.want)) << c.src;
   // the equal path of x == 3 knows D is 0: the store of 0 needs no load
-  Lines eq = code_of("int x, q; f() { if (x == 3) q = 0; }", "f");
+  Lines eq = compiled_function("int x, q; f() { if (x == 3) q = 0; }", "f");
   EXPECT_EQ(count(eq, "\tCLRA"), 0u);
 }
 
@@ -299,7 +245,7 @@ TEST(Load, ConstantsFromKnownRegisters) {
   };
   for (const Case &c : cases) {
     std::string src = std::string("int x, y; f() { x = ") + c.first + "; y = " + c.second + "; }";
-    Lines have = code_of(src, "f");
+    Lines have = compiled_function(src, "f");
     // the body between the prologue and the return label is exactly these lines
     auto end = std::find(have.begin(), have.end(), "L1:");
     ASSERT_GE(end - have.begin(), 2) << src;
@@ -309,23 +255,23 @@ TEST(Load, ConstantsFromKnownRegisters) {
 
 TEST(Call, ArgumentsInDXAndOnTheStack) {
   const char *four = "int a, b, c, d; f() { g(a, b, c, d); }";
-  Lines speed = code_of(four, "f");
+  Lines speed = compiled_function(four, "f");
   EXPECT_TRUE(in_order(speed, {"\tLDD\td", "\tPSHB", "\tPSHA", "\tLDD\tc", "\tPSHB", "\tPSHA", "\tLDX\tb",
                                "\tLDD\ta", "\tJSR\t_g", "\tINS", "\tINS", "\tINS", "\tINS"}));
-  Lines size = code_of(four, "f", {"-O"});
+  Lines size = compiled_function(four, "f", {"-O"});
   EXPECT_TRUE(in_order(size, {"\tJSR\t_g", "\tPULX", "\tPULX"}));
   const char *seven = "f() { g(1, 2, 3, 4, 5, 6, 7); }";
-  EXPECT_TRUE(in_order(code_of(seven, "f"), {"\tJSR\t_g", "\tTSX", "\tXGDX", "\tADDD\t#10", "\tXGDX", "\tTXS",
+  EXPECT_TRUE(in_order(compiled_function(seven, "f"), {"\tJSR\t_g", "\tTSX", "\tXGDX", "\tADDD\t#10", "\tXGDX", "\tTXS",
                                              "\tEXTERN\t__SET__", "", "\tSTD\t__SET__"}));
-  EXPECT_TRUE(in_order(code_of(seven, "f", {"-O"}), {"\tJSR\t_g", "\tPULX", "\tPULX", "\tPULX", "\tPULX",
+  EXPECT_TRUE(in_order(compiled_function(seven, "f", {"-O"}), {"\tJSR\t_g", "\tPULX", "\tPULX", "\tPULX", "\tPULX",
                                                      "\tPULX"}));
-  EXPECT_TRUE(in_order(code_of("extern char h(); int q; f() { q = h(); }", "f"),
+  EXPECT_TRUE(in_order(compiled_function("extern char h(); int q; f() { q = h(); }", "f"),
                        {"\tJSR\t_h", "\tCLRA", "\tTSTB", "\tSTD\tq"}));
-  EXPECT_TRUE(in_order(code_of("int (*fp)(); f() { (*fp)(1, 2); }", "f"),
+  EXPECT_TRUE(in_order(compiled_function("int (*fp)(); f() { (*fp)(1, 2); }", "f"),
                        {"\tLDD\t#L2", "\tPSHB", "\tPSHA", "\tLDD\tfp", "\tPSHB", "\tPSHA", "\tLDX\t#2",
                         "\tLDD\t#1", "\tRTS", "L2:"}));
   // after the call the frame copy is taken again at once
-  EXPECT_TRUE(in_order(code_of("f(a) int a; { int y; y = g(a, a); }", "f"),
+  EXPECT_TRUE(in_order(compiled_function("f(a) int a; { int y; y = g(a, a); }", "f"),
                        {"\tJSR\t_g", "\tTSX", "\tSTD\t0,X"}));
 }
 
@@ -352,7 +298,7 @@ TEST(Expression, FoldedNamesAndOperands) {
       {"int a, b, c, y; f() { y = c ? a : b; }",
        {"\tLDD\tc", "\tBEQ\tL2", "\tLDD\ta", "\tJMP\tL3", "L2:", "\tLDD\tb", "L3:", "\tSTD\ty"}},
   };
-  for (const Case &c : cases) EXPECT_TRUE(in_order(code_of(c.src, "f"), c.want)) << c.src;
+  for (const Case &c : cases) EXPECT_TRUE(in_order(compiled_function(c.src, "f"), c.want)) << c.src;
 }
 
 TEST(Expression, HoldsNestedTooDeepAreAnError) {
@@ -381,7 +327,7 @@ TEST(Function, TraceComments) {
 }
 
 TEST(Function, DebugHookAtEveryEntry) {
-  Lines f = code_of("f() { }\n", "f", {"-D"});
+  Lines f = compiled_function("f() { }\n", "f", {"-D"});
   Lines want = {"_f:", "\tPSHX", "\tPSHB", "\tPSHA", "\tJSR\t__dbg0", "\tPULA", "\tPULB", "\tPULX", "\tPSHX", "L1:"};
   EXPECT_EQ(Lines(f.begin(), f.begin() + want.size()), want);
 }
@@ -398,5 +344,5 @@ TEST(Function, DeclaredWithoutExternIsStillAFunction) {
   EXPECT_NE(c.src.find("\tEXTERN\t_h\n"), std::string::npos);
   EXPECT_NE(c.src.find("\tEXTERN\t_g\n"), std::string::npos);
   EXPECT_EQ(c.src.find("h:\n"), std::string::npos) << "no storage under the name";
-  EXPECT_TRUE(in_order(code(c.src, "f"), {"\tJSR\t_h", "\tJSR\t_g", "\tCLRA", "\tTSTB"}));
+  EXPECT_TRUE(in_order(function_lines(c.src, "f"), {"\tJSR\t_h", "\tJSR\t_g", "\tCLRA", "\tTSTB"}));
 }

@@ -3,8 +3,7 @@
 // for its blocks of instruction lines, in order.
 #include <gtest/gtest.h>
 
-#include <cctype>
-
+#include "codecheck.h"
 #include "declrun.h"
 
 namespace {
@@ -16,26 +15,6 @@ struct Case {
   const char *absent = nullptr;            // a text that must not appear
   const char *once = nullptr;              // a text that must appear exactly once
 };
-
-// The instruction lines of an output: comments and empty lines dropped, label
-// numbers written as L#.
-std::string code_of(const std::string &src) {
-  std::string code = "\n", line;
-  for (size_t i = 0; i < src.size(); i = src.find('\n', i) + 1) {
-    size_t e = src.find('\n', i);
-    if (e == std::string::npos) break;
-    line = src.substr(i, e - i);
-    if (line.empty() || line[0] == ';') continue;
-    for (size_t k = 0; k < line.size(); k++) {
-      bool label = line[k] == 'L' && k + 1 < line.size() && isdigit(static_cast<unsigned char>(line[k + 1]));
-      code += label ? "L#" : std::string(1, line[k]);
-      if (label)
-        while (k + 1 < line.size() && isdigit(static_cast<unsigned char>(line[k + 1]))) k++;
-    }
-    code += "\n";
-  }
-  return code;
-}
 
 std::string times(int n, const std::string &s) {
   std::string r;
@@ -49,22 +28,12 @@ void check(const std::vector<Case> &cases) {
     Compiled out = compile(src);
     EXPECT_EQ(out.run.status, 0) << src << out.run.out;
     std::string code = code_of(out.src);
-    size_t at = 0;
-    for (const std::string &b : c.blocks) {
-      size_t k = code.find("\n" + b, at);
-      EXPECT_NE(k, std::string::npos) << src << "wants:\n" << b << "in:" << code;
-      if (k == std::string::npos) break;
-      at = k + b.size();
-    }
+    EXPECT_TRUE(has_blocks(code, c.blocks)) << src;
     if (c.once) {
-      size_t first = code.find(c.once);
-      EXPECT_NE(first, std::string::npos) << src << code;
-      if (first != std::string::npos) {
-        EXPECT_EQ(code.find(c.once, first + 1), std::string::npos) << code;
-      }
+      EXPECT_TRUE(has_once(code, c.once)) << src;
     }
     if (c.absent) {
-      EXPECT_EQ(code.find(c.absent), std::string::npos) << src << code;
+      EXPECT_TRUE(lacks(code, c.absent)) << src;
     }
   }
 }

@@ -2,6 +2,7 @@
 // complement, increments and decrements and multiply or divide by constants.
 #include <gtest/gtest.h>
 
+#include "codecheck.h"
 #include "declrun.h"
 
 namespace {
@@ -15,22 +16,9 @@ struct Case {
   bool exact;  // the whole text of the statement, else a block within it
 };
 
-std::string statement_code(const Case &c, std::vector<std::string> options = {}) {
-  std::string src = std::string(c.decls) + "\n" + c.head + "\n;\n" + c.stmt + "\n}\n";
-  int line = 1;
-  for (char ch : std::string(c.decls) + "\n" + c.head + "\n;\n") line += ch == '\n';
-  std::string out = compile(src, options).src;
-  std::string from = echo(line) + c.stmt + "\n";
-  size_t b = out.find(from);
-  if (b == std::string::npos) return "<no echo of the statement>\n" + out;
-  b += from.size();
-  size_t e = out.find(";*** ", b);
-  return out.substr(b, e == std::string::npos ? std::string::npos : e - b);
-}
-
 void check(const std::vector<Case> &cases) {
   for (const Case &c : cases) {
-    std::string code = statement_code(c);
+    std::string code = statement_code(c.decls, c.head, c.stmt);
     if (c.exact) EXPECT_EQ(code, c.code) << c.decls << " | " << c.head << " | " << c.stmt;
     else EXPECT_NE(code.find(c.code), std::string::npos) << c.stmt << "\n" << code;
   }
