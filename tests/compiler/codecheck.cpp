@@ -63,6 +63,11 @@ std::string statement_code(const std::string &decls, const std::string &head, co
   return out.substr(b, e == std::string::npos ? std::string::npos : e - b);
 }
 
+void check_statements(const std::string &decls, const std::vector<StatementRow> &rows) {
+  for (const StatementRow &r : rows)
+    EXPECT_EQ(statement_code(decls, r.head, r.stmt), r.code) << r.head << " | " << r.stmt;
+}
+
 ::testing::AssertionResult has_blocks(const std::string &code, const Lines &blocks) {
   size_t at = 0;
   for (const std::string &b : blocks) {

@@ -29,6 +29,15 @@ Lines compiled_function(const std::string &source, const std::string &name,
 std::string statement_code(const std::string &decls, const std::string &head, const std::string &stmt,
                            std::vector<std::string> options = {});
 
+// One statement and the whole text it must write (see statement_code).
+struct StatementRow {
+  const char *head;  // the function head up to and including its locals
+  const char *stmt;
+  const char *code;
+};
+// Compiles each row after the declarations and expects its text exactly.
+void check_statements(const std::string &decls, const std::vector<StatementRow> &rows);
+
 // Each block appears as a run of whole lines starting at a line start (code as from
 // code_of), each after the one before.
 ::testing::AssertionResult has_blocks(const std::string &code, const Lines &blocks);
