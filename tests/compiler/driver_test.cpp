@@ -157,6 +157,29 @@ TEST(Driver, ErrorsWhileOptionsAreReadCrashNothing) {
   EXPECT_LT(r.status, 255);
 }
 
+// An error while the -D texts are entered, before line 1, ends the run like an error
+// in the source: the error count as status (never a signal), the message on standard
+// output or, under -E, in the error file, and an output file that does not claim to be
+// complete.
+TEST(Driver, ErrorBeforeTheFirstLineEndsLikeASourceError) {
+  const std::string msg = "\nERROR Character heap Over flow  in line 0\n";
+  for (bool efile : {false, true}) {
+    Scratch s;
+    s.write("p.c", "int x;\n");
+    std::vector<std::string> args;
+    if (efile) args.push_back("-E");
+    for (int i = 0; i < 1100; i++) args.push_back("-DM" + std::to_string(i) + "=x");
+    args.push_back("p");
+    RunResult r = s.tovik(args);
+    SCOPED_TRACE(efile ? "-E" : "no -E");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, efile ? "" : msg);
+    EXPECT_EQ(s.read("p.cer"), efile ? msg : "");
+    EXPECT_EQ(r.err.find("terminate"), std::string::npos) << r.err;
+    EXPECT_EQ(s.read("p.src").find("\tEND\n"), std::string::npos);
+  }
+}
+
 // Sources far longer than one read: lines, CR LF pairs and comments that cross the reads'
 // ends are read as anywhere else, in the main file and in an include.
 TEST(Driver, LongSourcesReadWholeAcrossReads) {
