@@ -175,7 +175,7 @@ i16 add_complex(int left, int right, int reg) {
   return add_tail(t, reg);
 }
 
-// (30, left, right)
+// N_ADD: left + right
 i16 addition(int tree, int reg) {
   int left = cadr(tree), right = caddr(tree);
   int rk = car(right);
@@ -296,7 +296,7 @@ void sub_const(int n) {
   abupd(n, N_SUB);
 }
 
-// (31, left, right)
+// N_SUB: left - right
 i16 subtraction(int tree, int reg) {
   int left = cadr(tree), right = caddr(tree);
   sbf = 0;
