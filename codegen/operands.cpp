@@ -14,9 +14,10 @@ Operand operand_form(int t, unsigned takes, bool (*reach)(int)) {
     case N_LWORD: f = reach(t) ? OF_LWORD : OF_NONE; break;
     case N_LCHAR: f = reach(t) ? OF_LCHAR : OF_NONE; break;
     case N_INDWORD: case N_INDCHAR: {
-      bool by = car(p) == N_GWORD || (car(p) == N_LWORD && near(p));
-      if (by) f = k == N_INDWORD ? OF_PWORD : OF_PCHAR;
-      if (by) t = p;
+      if (car(p) == N_GWORD || (car(p) == N_LWORD && near(p))) {
+        f = k == N_INDWORD ? OF_PWORD : OF_PCHAR;
+        t = p;
+      }
       break;
     }
     default: break;
