@@ -10,6 +10,11 @@ namespace {
 
 i16 common_exit(int reg) { return value_exit(reg, 1041); }
 
+constexpr OperandOp add_op = TOV_OPERAND_OP("ADDD", "ADDB", "\tADCA\t#0\n", false);
+// the right operand taken after the left one is in D, and the left one after the right
+constexpr OperandTraces right_traces{0, 1123, 1126, 1127, 1132, 1134, 1136, 1128, 1133, 1137, 1135, 1138, true};
+constexpr OperandTraces left_traces{0, 0, 0, 0, 0, 0, 0, 1119, 1120, 0, 0, 0, false};
+
 // The pending sum t of an addition whose operands are in D.
 i16 add_tail(int t, int reg) {
   setcfg();
@@ -142,60 +147,35 @@ i16 add_complex(int left, int right, int reg) {
     l = cadr(l);
     if (debug == 0) outf(";* Gex21 %d \n", D(car(l)));
   }
-  int k = car(l);
-  bool simple = k == N_GADDR || k == N_GWORD || k == N_GCHAR || (k == N_LWORD && near(l)) ||
-                (k == N_LCHAR && near(l)) || k == N_CONST;
-  if (!simple) return two_register(left, right, reg);
+  Operand o = operand_form(l, OF_GADDR | OF_GWORD | OF_GCHAR | OF_LWORD | OF_LCHAR);
+  if (!o && car(l) != N_CONST) return two_register(left, right, reg);
   regmgr(RM_HOLD, 1116);
   int t = gexpr(1117, right, R_DDISP);
   regmgr(RM_HREL, 1118);
-  switch (k) {
-    case N_GADDR:
-      outf("\tADDD\t#%s\n", gname(l));
-      forget_ab();
-      break;
-    case N_GWORD:
-      outf("\tADDD\t%s\n", gname(l));
-      forget_ab();
-      break;
-    case N_GCHAR:
-      outf("\tADDB\t%s\n\tADCA\t#0\n", gname(l));
-      flags_lost();
-      forget_ab();
-      break;
-    case N_LWORD:
-      regmgr(RM_UGET, 1119);
-      frame_op("\tADDD\t", loff(l), 1, 1);
-      forget_ab();
-      break;
-    case N_LCHAR:
-      regmgr(RM_UGET, 1120);
-      frame_op("\tADDB\t", loff(l), 1, 1);
-      outf("\tADCA\t#0\n");
-      flags_lost();
-      forget_ab();
-      break;
-    default: {
-      int m = cadr(l);
-      if (m == 0) {
-        if (xreg(reg)) {
-          outf("\tXGDX\n");
-          regmgr(RM_UKIL, 1121);
-        }
-        return static_cast<i16>(t);
+  if (o) {
+    operand_op(o, add_op, left_traces);
+    if (o.byte()) flags_lost();
+    forget_ab();
+  } else {
+    int m = cadr(l);
+    if (m == 0) {
+      if (xreg(reg)) {
+        outf("\tXGDX\n");
+        regmgr(RM_UKIL, 1121);
       }
-      if ((m & 255) == 0) {
-        add_high(m);
-      } else {
-        outf("\tADDD\t#%u\n", U(m));
-        abupd(m, N_ADD);
-      }
+      return static_cast<i16>(t);
+    }
+    if ((m & 255) == 0) {
+      add_high(m);
+    } else {
+      outf("\tADDD\t#%u\n", U(m));
+      abupd(m, N_ADD);
     }
   }
   return add_tail(t, reg);
 }
 
-// (30, left, right)
+// N_ADD: left + right
 i16 addition(int tree, int reg) {
   int left = cadr(tree), right = caddr(tree);
   int rk = car(right);
@@ -207,85 +187,47 @@ i16 addition(int tree, int reg) {
     makinx(sum);
     return 0;
   }
-  switch (rk) {
-    case N_GWORD: {
-      int t = gexpr(1123, left, R_DDISP);
-      outf("\tADDD\t%s\n", gname(right));
+  if (rk == N_CONST) return add_const(left, cadr(right), reg);
+  Operand o = operand_form(right, OF_GWORD | OF_GCHAR | OF_LWORD | OF_LCHAR | OF_PWORD | OF_PCHAR);
+  if (o.form == OF_GCHAR && xreg(reg)) {
+    int t = gexpr(1124, left, reg);
+    forget_b();
+    regmgr(RM_UKIL, 1125);
+    outf("\tLDAB\t%s\n\tABX\n", gname(right));
+    return static_cast<i16>(t);
+  }
+  if (o.form == OF_GCHAR) {
+    int t = gexpr(1126, left, reg);
+    forget_ab();
+    operand_insn(o, add_op, right_traces);
+    setcfg();
+    flags_lost();
+    return static_cast<i16>(t);
+  }
+  if (o.form == OF_LCHAR && car(left) == N_ADDR && xreg(reg)) {
+    // the char is the index of an address: into B first, then added to X
+    regmgr(RM_UGET, 1129);
+    forget_b();
+    outf("\tLDAB\t%u,X\n", U(loff(right)));
+    int t = gexpr(1130, left, reg);
+    outf("\tABX\n");
+    regmgr(RM_UKIL, 1131);
+    return static_cast<i16>(t);
+  }
+  if (o) {
+    int t = gexpr(operand_left_trace(o, right_traces), left, R_DDISP);
+    operand_reach(o, add_op, right_traces);
+    if (o.form == OF_LCHAR) forget_ab();
+    operand_insn(o, add_op, right_traces);
+    if (o.through_pointer()) {
       forget_ab();
-      return add_tail(t, reg);
+      set_flags(o.byte() ? 0 : -1);
+    } else if (o.byte()) {
+      flags_lost();
+    } else {
+      forget_ab();
     }
-    case N_GCHAR:
-      if (xreg(reg)) {
-        int t = gexpr(1124, left, reg);
-        forget_b();
-        regmgr(RM_UKIL, 1125);
-        outf("\tLDAB\t%s\n\tABX\n", gname(right));
-        return static_cast<i16>(t);
-      } else {
-        int t = gexpr(1126, left, reg);
-        forget_ab();
-        outf("\tADDB\t%s\n\tADCA\t#0\n", gname(right));
-        setcfg();
-        flags_lost();
-        return static_cast<i16>(t);
-      }
-    case N_LWORD:
-      if (!near(right)) break;
-      {
-        int t = gexpr(1127, left, R_DDISP);
-        regmgr(RM_UGET, 1128);
-        lsize_trace(cadr(right));
-        frame_op("\tADDD\t", loff(right), 1, 1);
-        forget_ab();
-        return add_tail(t, reg);
-      }
-    case N_LCHAR:
-      if (!near(right)) break;
-      if (car(left) == N_ADDR && xreg(reg)) {
-        regmgr(RM_UGET, 1129);
-        forget_b();
-        outf("\tLDAB\t%u,X\n", U(loff(right)));
-        int t = gexpr(1130, left, reg);
-        outf("\tABX\n");
-        regmgr(RM_UKIL, 1131);
-        return static_cast<i16>(t);
-      } else {
-        int t = gexpr(1132, left, R_DDISP);
-        regmgr(RM_UGET, 1133);
-        lsize_trace(cadr(right));
-        forget_ab();
-        frame_op("\tADDB\t", loff(right), 1, 1);
-        outf("\tADCA\t#0\n");
-        flags_lost();
-        return add_tail(t, reg);
-      }
-    case N_CONST:
-      return add_const(left, cadr(right), reg);
-    case N_INDWORD: case N_INDCHAR: {
-      int p = cadr(right);
-      bool word = rk == N_INDWORD;
-      if (car(p) == N_GWORD) {
-        int t = gexpr(1134, left, R_DDISP);
-        outf(word ? "\tLDX\t%s\n\tADDD\t0,X\n" : "\tLDX\t%s\n\tADDB\t0,X\n\tADCA\t#0\n", gname(p));
-        regmgr(RM_UKIL, 1135);
-        forget_ab();
-        set_flags(word ? -1 : 0);
-        return add_tail(t, reg);
-      }
-      if (car(p) == N_LWORD && near(p)) {
-        int t = gexpr(1136, left, R_DDISP);
-        regmgr(RM_UGET, 1137);
-        frame_op("\tLDX\t", loff(p), 0, 1);
-        outf(word ? "\tADDD\t0,X\n" : "\tADDB\t0,X\n\tADCA\t#0\n");
-        regmgr(RM_UKIL, 1138);
-        forget_ab();
-        set_flags(word ? -1 : 0);
-        return add_tail(t, reg);
-      }
-      break;
-    }
-    default:
-      break;
+    return add_tail(t, reg);
   }
   return add_complex(left, right, reg);
 }
@@ -354,7 +296,7 @@ void sub_const(int n) {
   abupd(n, N_SUB);
 }
 
-// (31, left, right)
+// N_SUB: left - right
 i16 subtraction(int tree, int reg) {
   int left = cadr(tree), right = caddr(tree);
   sbf = 0;
@@ -384,7 +326,7 @@ i16 subtraction(int tree, int reg) {
     sub_const(cadr(right));
     return common_exit(reg);
   }
-  constexpr SubTraces traces{1140, 1141, 1142, 1143, 1144, 1145, 1146, 1147, 1148, 1149, 1150, 1041};
+  constexpr SubTraces traces{{1141, 1140, 1144, 1142, 1146, 1148, 1148, 1143, 1147, 1149, 1150, 1150, true}, 1145, 1041};
   int r = sub_operand(left, right, reg, traces, sub_char_tail);
   if (r >= 0) return static_cast<i16>(r);
   sub_by_stack(left, right, {1152, 1153, 1154, 1155, 1156, 1157});
@@ -402,72 +344,31 @@ i16 value_exit(int reg, int trace) {
   return 0;
 }
 
+namespace {
+constexpr OperandOp sub_op = TOV_OPERAND_OP("SUBD", "SUBB", "", true);
+constexpr OperandOp sub_with_carry = TOV_OPERAND_OP("SUBD", "SUBB", "\tSBCA\t#0\n", true);
+}  // namespace
+
 int sub_operand(int left, int right, int reg, const SubTraces &t, void (*char_tail)()) {
-  int rk = car(right), p = cadr(right);
-  switch (rk) {
-    case N_GWORD:
-      gexpr(t.gword, left, R_D);
-      outf("\tSUBD\t%s\n", gname(right));
-      break;
-    case N_ADDR:
-      if (car(p) != N_GADDR) {
-        if (debug == 0) outf(";* ADCK %d\n", D(car(p)));
-        return -1;
-      }
-      gexpr(t.gaddr, left, R_D);
-      outf("\tSUBD\t#%s\n", gname(p));
-      break;
-    case N_LWORD:
-      if (!near(right)) return -1;
-      gexpr(t.lword, left, R_D);
-      regmgr(RM_UGET, t.lword_uget);
-      lsize_trace(cadr(right));
-      frame_op("\tSUBD\t", loff(right), 1, 1);
-      break;
-    case N_GCHAR:
-      gexpr(t.gchar, left, R_D);
-      if (xreg(reg)) {
-        outf("\tSUBB\t%s\n\tSBCA\t#0\n", gname(right));
-        regmgr(RM_UKIL, t.gchar_ukil);
-        outf("\tXGDX\n");
-        forget_ab();
-        setcfg();
-        return 0;
-      }
-      outf("\tSUBB\t%s\n", gname(right));
-      char_tail();
-      setcfg();
-      return 0;
-    case N_LCHAR:
-      if (!near(right)) return -1;
-      gexpr(t.lchar, left, R_D);
-      regmgr(RM_UGET, t.lchar_uget);
-      lsize_trace(cadr(right));
-      frame_op("\tSUBB\t", loff(right), 1, 1);
-      char_tail();
-      return value_exit(reg, t.exit_ukil);
-    case N_INDWORD: case N_INDCHAR: {
-      bool g = car(p) == N_GWORD, l = car(p) == N_LWORD && near(p);
-      if (!g && !l) return -1;
-      gexpr(t.ind, left, R_D);
-      if (g) {
-        outf("\tLDX\t%s\n", gname(p));
-      } else {
-        regmgr(RM_UGET, t.ind_uget);
-        frame_op("\tLDX\t", loff(p), 0, 1);
-      }
-      outf(rk == N_INDWORD ? "\tSUBD\t0,X\n" : "\tSUBB\t0,X\n");
-      regmgr(RM_UKIL, t.ind_ukil);
-      if (rk == N_INDWORD) forget_ab();
-      else char_tail();
-      flags_nz_d();
-      return value_exit(reg, t.exit_ukil);
-    }
-    default:
-      return -1;
+  if (car(right) == N_ADDR && car(cadr(right)) != N_GADDR) {
+    if (debug == 0) outf(";* ADCK %d\n", D(car(cadr(right))));
+    return -1;
   }
-  forget_ab();
-  flags_nz_d();
+  Operand o = operand_form(right, OF_ADDR_OF | OF_GWORD | OF_GCHAR | OF_LWORD | OF_LCHAR | OF_PWORD | OF_PCHAR);
+  if (!o) return -1;
+  gexpr(operand_left_trace(o, t.op), left, R_D);
+  if (o.form == OF_GCHAR && xreg(reg)) {
+    operand_insn(o, sub_with_carry, t.op);
+    regmgr(RM_UKIL, t.gchar_ukil);
+    outf("\tXGDX\n");
+    forget_ab();
+    setcfg();
+    return 0;
+  }
+  operand_op(o, sub_op, t.op);
+  if (o.byte()) char_tail();
+  else forget_ab();
+  if (!o.byte() || o.through_pointer()) flags_nz_d();
   return value_exit(reg, t.exit_ukil);
 }
 

@@ -49,7 +49,7 @@ int eq_row(int left, int right, int reg) {
     eq_const(p);
     return eq_exit(reg);
   }
-  constexpr SubTraces traces{1201, 1202, 1203, 1204, 1205, 1206, 1207, 1208, 1209, 1210, 1211, 1200};
+  constexpr SubTraces traces{{1202, 1201, 1205, 1203, 1207, 1209, 1209, 1204, 1208, 1210, 1211, 1211, true}, 1206, 1200};
   return sub_operand(left, right, reg, traces, char_high);
 }
 

@@ -33,6 +33,12 @@ bool near_any_frame(int f) {
   return n >= 0 && n <= 255;
 }
 
+// The right operand into X, the left one in D: a char through D, which keeps the left
+// operand in X meanwhile (or on the stack while X is the frame copy).
+constexpr OperandOp into_x{"\tLDX\t", "\tXGDX\n\tCLRA\n\tLDAB\t%s\n\tXGDX\n", "\tLDAB\t", "",
+                           "\tPSHB\n\tPSHA\n\tCLRA\n\tLDAB\t%u,X\n\tPULX\n\tXGDX\n", RM_UGDS, true};
+constexpr OperandTraces into_x_traces{0, 0, 0, 0, 0, 0, 0, 1907, 1911, 0, 0, 0, true};
+
 void left_into_d(int left) {
   regmgr(RM_DEST, 1901);
   gexpr(1902, left, R_D);
@@ -41,6 +47,14 @@ void left_into_d(int left) {
 void call(int routine) {
   regmgr(RM_UKIL, 1903);
   lib(routine);
+}
+
+// D = 0 for a shift count of 16 or more; false for any other count (no inline form).
+bool shifted_out(int n) {
+  if (n < 16) return false;
+  outf("\tCLRA\n\tCLRB\n");
+  set_ab(0, 0);
+  return true;
 }
 
 // D << n, n from 1 to 15 or more.
@@ -55,11 +69,8 @@ bool shl_const(int n) {
     set_a(bflg >= 0 ? static_cast<i16>((bflg << (n - 8)) & 255) : -1);
     set_b(0);
     if (n == 8) flags_lost();
-  } else if (n >= 16) {
-    outf("\tCLRA\n\tCLRB\n");
-    set_ab(0, 0);
   } else {
-    return false;
+    return shifted_out(n);
   }
   return true;
 }
@@ -81,11 +92,8 @@ bool ushr_const(int n) {
     set_b(aflg >= 0 ? static_cast<i16>(aflg >> (n - 8)) : -1);
     set_a(0);
     if (n == 8) flags_lost();
-  } else if (n >= 16) {
-    outf("\tCLRA\n\tCLRB\n");
-    set_ab(0, 0);
   } else {
-    return false;
+    return shifted_out(n);
   }
   return true;
 }
@@ -178,48 +186,33 @@ void lib(int routine) {
 // binexpr = left op right, by the class of the right operand
 i16 binexpr(int tree, int, int routine) {
   int left = cadr(tree), right = caddr(tree);
-  int kl = car(left), kr = car(right);
+  int kl = car(left);
   if (debug == 0) outf(";* Binexpr %d\n", routine);
-  if (kr == N_GWORD) {
-    left_into_d(left);
-    outf("\tLDX\t%s\n", gname(right));
-    regmgr(RM_UKIL, 1904);
-  } else if (kr == N_GCHAR && routine == RT_MULT && (kl == N_GCHAR || kl == N_LCHAR)) {
+  Operand o = operand_form(right, OF_GWORD | OF_GCHAR | OF_LWORD | OF_LCHAR,
+                           [](int t) { return near_any_frame(cadr(t)); });
+  if (o.form == OF_GCHAR && routine == RT_MULT && (kl == N_GCHAR || kl == N_LCHAR)) {
     gexpr(1905, left, R_B);
     outf("\tLDAA\t%s\n\tMUL\n", gname(right));
     forget_ab();
     flags_lost();
     return 0;
-  } else if (kr == N_GCHAR) {
-    left_into_d(left);
-    outf("\tXGDX\n\tCLRA\n\tLDAB\t%s\n\tXGDX\n", gname(right));
-    regmgr(RM_UKIL, 1906);
-  } else if (kr == N_LWORD && near_any_frame(cadr(right))) {
-    left_into_d(left);
-    regmgr(RM_UGDS, 1907);
-    lsize_trace(cadr(right));
-    outf("\tLDX\t%u,X\n", U(cadr(right) + lsize));
-    regmgr(RM_UKIL, 1908);
-  } else if (kr == N_LCHAR && routine == RT_MULT && kl == N_LCHAR && near_any_frame(cadr(right)) &&
-             near_any_frame(cadr(left))) {
+  } else if (o.form == OF_LCHAR && routine == RT_MULT && kl == N_LCHAR && near_any_frame(cadr(left))) {
     regmgr(RM_UGDS, 1909);
     outf("\tLDAB\t%u,X\n\tLDAA\t%u,X\n\tMUL\n", U(cadr(left) + lsize), U(cadr(right) + lsize));
     forget_ab();
     flags_lost();
     return 0;
-  } else if (kr == N_LCHAR && routine == RT_MULT && kl == N_GCHAR && near_any_frame(cadr(right))) {
+  } else if (o.form == OF_LCHAR && routine == RT_MULT && kl == N_GCHAR) {
     regmgr(RM_UGDS, 1910);
     outf("\tLDAB\t%u,X\n\tLDAA\t%s\n\tMUL\n", U(cadr(right) + lsize), gname(left));
     forget_ab();
     flags_lost();
     return 0;
-  } else if (kr == N_LCHAR && near_any_frame(cadr(right))) {
+  } else if (o) {
     left_into_d(left);
-    regmgr(RM_UGDS, 1911);
-    lsize_trace(cadr(right));
-    outf("\tPSHB\n\tPSHA\n\tCLRA\n\tLDAB\t%u,X\n\tPULX\n\tXGDX\n", U(cadr(right) + lsize));
-    regmgr(RM_UKIL, 1912);
-  } else if (kr == N_CONST) {
+    operand_op(o, into_x, into_x_traces);
+    regmgr(RM_UKIL, o.form == OF_GWORD ? 1904 : o.form == OF_GCHAR ? 1906 : o.form == OF_LWORD ? 1908 : 1912);
+  } else if (car(right) == N_CONST) {
     int n = cadr(right);
     left_into_d(left);
     if (debug == 0) outf(";;;* check %d\n", routine);
