@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -539,7 +540,9 @@ Interp::Flow Interp::exec(const Stmt &s, Val &ret) {
 
 // ---------------------------------------------------------------- printing
 
-std::string pe(const Expr &e) {
+// The C text of e; `call` writes a call with its arguments.
+std::string print_expr(const Expr &e, const std::function<std::string(const Expr &)> &call) {
+  auto p = [&](const Expr &k) { return print_expr(k, call); };
   switch (e.k) {
     case ECONST: return e.negsmall ? "(-" + std::to_string(static_cast<u16>(-e.val)) + ")" : literal(e.val);
     case ESIZEOF: return e.text;
@@ -549,22 +552,22 @@ std::string pe(const Expr &e) {
                          : e.kids[0]->obj->name + (e.form == 1 ? "->" : ".") + kMember[e.val];
     case EELEM: {
       std::string s = e.obj->name;
-      for (auto &k : e.kids) s += "[" + pe(*k) + "]";
+      for (auto &k : e.kids) s += "[" + p(*k) + "]";
       return s;
     }
     case EDEREF:
-      if (e.form == 1) return pe(*e.kids[0]) + "[" + pe(*e.kids[1]) + "]";
-      if (e.form == 2) return "(*(" + pe(*e.kids[0]) + " + " + pe(*e.kids[1]) + "))";
+      if (e.form == 1) return p(*e.kids[0]) + "[" + p(*e.kids[1]) + "]";
+      if (e.form == 2) return "(*(" + p(*e.kids[0]) + " + " + p(*e.kids[1]) + "))";
       if (e.kids[0]->k == EINC && !e.kids[0]->pre) return "(*" + e.kids[0]->kids[0]->obj->name + e.kids[0]->op + ")";
-      return "(*" + pe(*e.kids[0]) + ")";
-    case EADDR: return e.form == 1 ? "&" + e.obj->name + "[" + pe(*e.kids[0]) + "]" : (e.form == 2 ? "&" : "") + e.obj->name;
-    case EUN: return "(" + e.op + pe(*e.kids[0]) + ")";
-    case EBIN: return "(" + pe(*e.kids[0]) + " " + e.op + " " + pe(*e.kids[1]) + ")";
-    case ETERN: return "(" + pe(*e.kids[0]) + " ? " + pe(*e.kids[1]) + " : " + pe(*e.kids[2]) + ")";
-    case EASSIGN: return "(" + pe(*e.kids[0]) + " = " + pe(*e.kids[1]) + ")";
-    case EOPASS: return "(" + pe(*e.kids[0]) + " " + e.op + "= " + pe(*e.kids[1]) + ")";
-    case EINC: return e.pre ? "(" + e.op + pe(*e.kids[0]) + ")" : "(" + pe(*e.kids[0]) + e.op + ")";
-    case ECALL: return "";  // needs the program
+      return "(*" + p(*e.kids[0]) + ")";
+    case EADDR: return e.form == 1 ? "&" + e.obj->name + "[" + p(*e.kids[0]) + "]" : (e.form == 2 ? "&" : "") + e.obj->name;
+    case EUN: return "(" + e.op + p(*e.kids[0]) + ")";
+    case EBIN: return "(" + p(*e.kids[0]) + " " + e.op + " " + p(*e.kids[1]) + ")";
+    case ETERN: return "(" + p(*e.kids[0]) + " ? " + p(*e.kids[1]) + " : " + p(*e.kids[2]) + ")";
+    case EASSIGN: return "(" + p(*e.kids[0]) + " = " + p(*e.kids[1]) + ")";
+    case EOPASS: return "(" + p(*e.kids[0]) + " " + e.op + "= " + p(*e.kids[1]) + ")";
+    case EINC: return e.pre ? "(" + e.op + p(*e.kids[0]) + ")" : "(" + p(*e.kids[0]) + e.op + ")";
+    case ECALL: return call(e);
   }
   return "";
 }
@@ -582,32 +585,11 @@ class Printer {
   bool table_ = false;  // a call goes through ft
 
   std::string ex(const Expr &e) {
-    if (e.k == ECALL) {
-      std::string s = e.form == 1 ? "(*ft[" + std::to_string(e.val) + "])(" : P.funcs[e.fn].name + "(";
-      for (size_t i = 0; i < e.kids.size(); i++) s += (i ? ", " : "") + ex(*e.kids[i]);
+    return print_expr(e, [this](const Expr &c) {
+      std::string s = c.form == 1 ? "(*ft[" + std::to_string(c.val) + "])(" : P.funcs[c.fn].name + "(";
+      for (size_t i = 0; i < c.kids.size(); i++) s += (i ? ", " : "") + ex(*c.kids[i]);
       return s + ")";
-    }
-    // the same as pe, with calls inside
-    switch (e.k) {
-      case EELEM: {
-        std::string s = e.obj->name;
-        for (auto &k : e.kids) s += "[" + ex(*k) + "]";
-        return s;
-      }
-      case EDEREF:
-        if (e.form == 1) return ex(*e.kids[0]) + "[" + ex(*e.kids[1]) + "]";
-        if (e.form == 2) return "(*(" + ex(*e.kids[0]) + " + " + ex(*e.kids[1]) + "))";
-        if (e.kids[0]->k == EINC && !e.kids[0]->pre) return "(*" + e.kids[0]->kids[0]->obj->name + e.kids[0]->op + ")";
-        return "(*" + ex(*e.kids[0]) + ")";
-      case EADDR: return e.form == 1 ? "&" + e.obj->name + "[" + ex(*e.kids[0]) + "]" : (e.form == 2 ? "&" : "") + e.obj->name;
-      case EUN: return "(" + e.op + ex(*e.kids[0]) + ")";
-      case EBIN: return "(" + ex(*e.kids[0]) + " " + e.op + " " + ex(*e.kids[1]) + ")";
-      case ETERN: return "(" + ex(*e.kids[0]) + " ? " + ex(*e.kids[1]) + " : " + ex(*e.kids[2]) + ")";
-      case EASSIGN: return "(" + ex(*e.kids[0]) + " = " + ex(*e.kids[1]) + ")";
-      case EOPASS: return "(" + ex(*e.kids[0]) + " " + e.op + "= " + ex(*e.kids[1]) + ")";
-      case EINC: return e.pre ? "(" + e.op + ex(*e.kids[0]) + ")" : "(" + ex(*e.kids[0]) + e.op + ")";
-      default: return pe(e);
-    }
+    });
   }
   std::string top(const Expr &e) {  // a statement's expression without its outer parentheses
     std::string s = ex(e);

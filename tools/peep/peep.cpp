@@ -265,6 +265,7 @@ class Pass {
 
   int next_node(int i) const;  // the next node not removed
   bool plain_between(int a, int b) const;
+  bool quiet_between(int a, int b) const;
   bool usable(int i) const {
     const Line &l = lines[node_line[i]];
     return !touched[i] && !l.removed && !l.in_asm && l.kind == Line::INSN && l.label.empty() &&
@@ -512,6 +513,19 @@ bool Pass::plain_between(int a, int b) const {
   return true;
 }
 
+// Only comments, belief lines, labels of their own and EXTERN lines lie between the two
+// nodes' lines.
+bool Pass::quiet_between(int a, int b) const {
+  for (int k = node_line[a] + 1; k < node_line[b]; k++) {
+    const Line &l = lines[k];
+    if (l.removed || l.kind == Line::BELIEF || l.kind == Line::OTHER) continue;
+    if (l.kind == Line::LABEL && l.mn.empty()) continue;
+    if (l.kind == Line::DIRECTIVE && l.mn == "EXTERN" && l.label.empty()) continue;
+    return false;
+  }
+  return true;
+}
+
 bool Pass::safe_mem(int i) const {
   const std::string &o = opd(i);
   if (is_idx(o)) return frame_x[i];
@@ -580,15 +594,7 @@ bool Pass::sweep() {
       auto t = label_node.find(opd(i));
       bool label_next = after >= 0 && t->second == after;
       // the label must lie between the jump and the next node, nothing else but comments
-      if (label_next) {
-        for (int k = node_line[r[1]] + 1; k < node_line[after]; k++) {
-          const Line &l = lines[k];
-          if (l.removed || l.kind == Line::BELIEF || l.kind == Line::OTHER) continue;
-          if (l.kind == Line::LABEL && l.mn.empty()) continue;
-          if (l.kind == Line::DIRECTIVE && l.mn == "EXTERN" && l.label.empty()) continue;
-          label_next = false;
-        }
-      }
+      label_next = label_next && quiet_between(r[1], after);
       if (label_next) {
         for (int k = node_line[i] + 1; k < node_line[r[1]]; k++)
           if (lines[k].kind == Line::BELIEF) lines[k].removed = true;
@@ -702,13 +708,7 @@ bool Pass::sweep() {
         auto x = label_node.find(opd(c));
         ok = after >= 0 && x != label_node.end() && x->second == after && next_node(c) != i;
       }
-      for (int k = ok ? node_line[i] + 1 : 0; ok && k < node_line[after]; k++) {
-        const Line &l = lines[k];
-        if (l.removed || l.kind == Line::BELIEF || l.kind == Line::OTHER) continue;
-        if (l.kind == Line::LABEL && l.mn.empty()) continue;
-        if (l.kind == Line::DIRECTIVE && l.mn == "EXTERN" && l.label.empty()) continue;
-        ok = false;
-      }
+      ok = ok && quiet_between(i, after);
       if (ok) {
         std::string name;
         do name = "Lpeep" + std::to_string(++made_labels);

@@ -360,33 +360,6 @@ bool Checker::before(const Cpu& c, uint16_t at) {
   return true;
 }
 
-namespace {
-
-// Whether a conditional branch just executed went to its target (branches leave the
-// flags as they were).
-bool branch_taken(uint8_t opcode, uint8_t cc) {
-  const bool n = cc & CC_N, z = cc & CC_Z, v = cc & CC_V, cy = cc & CC_C;
-  switch (oprow(opcode).op) {
-    case Op::BEQ: return z;
-    case Op::BNE: return !z;
-    case Op::BMI: return n;
-    case Op::BPL: return !n;
-    case Op::BVS: return v;
-    case Op::BVC: return !v;
-    case Op::BCS: return cy;
-    case Op::BCC: return !cy;
-    case Op::BHI: return !cy && !z;
-    case Op::BLS: return cy || z;
-    case Op::BGE: return n == v;
-    case Op::BLT: return n != v;
-    case Op::BGT: return !z && n == v;
-    case Op::BLE: return z || n != v;
-    default: return false;
-  }
-}
-
-}  // namespace
-
 void Checker::after(const Cpu& c, const StepInfo& info) {
   if (info.kind == StepKind::Interrupt) {
     last_ = -1;
@@ -410,7 +383,7 @@ void Checker::after(const Cpu& c, const StepInfo& info) {
     }
     // A branch taken came to its target as from elsewhere, even where that is the next
     // instruction; but the branch over zarvo's JMP of a far one ($+5) is the near way on.
-    if (flags_read(info.opcode) && branch_taken(info.opcode, c.cc) &&
+    if (flags_read(info.opcode) && branch_taken(oprow(info.opcode).op, c.cc) &&
         c.mem[static_cast<uint16_t>(info.at + 1)] != 3)
       last_ = -1;
   }

@@ -30,4 +30,7 @@ struct OpRow {
 // The row of an opcode byte; an illegal opcode gives a row with Op::None.
 const OpRow& oprow(uint8_t opcode);
 
+// Whether a branch of operation op goes to its target under the condition codes cc.
+bool branch_taken(Op op, uint8_t cc);
+
 }  // namespace tovsim

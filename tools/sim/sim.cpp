@@ -270,29 +270,6 @@ uint8_t daa8(Cpu& c, uint8_t a) {
   return r;
 }
 
-bool branch_taken(const Cpu& c, Op op) {
-  bool n = has(c, CC_N), z = has(c, CC_Z), v = has(c, CC_V), cy = has(c, CC_C);
-  switch (op) {
-    case Op::BRA: return true;
-    case Op::BRN: return false;
-    case Op::BHI: return !(cy || z);
-    case Op::BLS: return cy || z;
-    case Op::BCC: return !cy;
-    case Op::BCS: return cy;
-    case Op::BNE: return !z;
-    case Op::BEQ: return z;
-    case Op::BVC: return !v;
-    case Op::BVS: return v;
-    case Op::BPL: return !n;
-    case Op::BMI: return n;
-    case Op::BGE: return n == v;
-    case Op::BLT: return n != v;
-    case Op::BGT: return !z && n == v;
-    case Op::BLE: return z || n != v;
-    default: return false;
-  }
-}
-
 // ---- stack -----------------------------------------------------------
 
 void push8(Cpu& c, uint8_t v) {
@@ -453,7 +430,7 @@ void execute(Cpu& c, const OpRow& row, uint16_t ea, uint8_t imm) {
     case Op::BRA: case Op::BRN: case Op::BHI: case Op::BLS: case Op::BCC: case Op::BCS:
     case Op::BNE: case Op::BEQ: case Op::BVC: case Op::BVS: case Op::BPL: case Op::BMI:
     case Op::BGE: case Op::BLT: case Op::BGT: case Op::BLE:
-      if (branch_taken(c, row.op)) c.pc = ea;
+      if (branch_taken(row.op, c.cc)) c.pc = ea;
       break;
     case Op::JMP: c.pc = ea; break;
     case Op::BSR:
@@ -711,6 +688,29 @@ RunResult step_bounded(Cpu& c, uint64_t max_idle) {
 }
 
 }  // namespace
+
+bool branch_taken(Op op, uint8_t cc) {
+  const bool n = cc & CC_N, z = cc & CC_Z, v = cc & CC_V, cy = cc & CC_C;
+  switch (op) {
+    case Op::BRA: return true;
+    case Op::BRN: return false;
+    case Op::BHI: return !(cy || z);
+    case Op::BLS: return cy || z;
+    case Op::BCC: return !cy;
+    case Op::BCS: return cy;
+    case Op::BNE: return !z;
+    case Op::BEQ: return z;
+    case Op::BVC: return !v;
+    case Op::BVS: return v;
+    case Op::BPL: return !n;
+    case Op::BMI: return n;
+    case Op::BGE: return n == v;
+    case Op::BLT: return n != v;
+    case Op::BGT: return !z && n == v;
+    case Op::BLE: return z || n != v;
+    default: return false;
+  }
+}
 
 RunResult step(Cpu& cpu) { return step_bounded(cpu, kNever); }
 
